@@ -15,14 +15,17 @@ class OffscreenWindow final : public PlatformWindow {
   void present(cairo_surface_t* picture, const CRect& area) override;
   void pumpEvents(WindowEvents& events) override;
   bool dispatchPendingPaint(WindowEvents& events) override;
-  bool cursorPosition(CPoint& where) override;
+  bool cursorPosition(CPoint& where, long& buttons) override;
   unsigned long nativeHandle() const override { return 0; }
 
   // Queues input delivered at the next pump.
   void queueEvent(std::function<void(WindowEvents&)> event) { pending.push_back(std::move(event)); }
   // Queues an expose event delivered by dispatchPendingPaint or the next pump.
   void queueExpose(const CRect& area) { pendingExposes.push_back(area); }
-  void setCursor(CPoint where) { cursor = where; }
+  void setCursor(CPoint where, long buttons = 0) {
+    cursor = where;
+    cursorButtons = buttons;
+  }
 
   const std::vector<CRect>& presentedAreas() const { return presented; }
   void clearPresented() { presented.clear(); }
@@ -32,6 +35,7 @@ class OffscreenWindow final : public PlatformWindow {
   std::deque<CRect> pendingExposes;
   std::vector<CRect> presented;
   CPoint cursor{-1, -1};
+  long cursorButtons = 0;
 };
 
 }  // namespace gui
