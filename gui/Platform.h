@@ -55,8 +55,8 @@ class PlatformWindow {
 };
 
 // Creates the window of a frame as a child of the host's window `parent`
-// (an X11 window id). Without a parent, or without a display, the frame gets
-// an offscreen window.
+// (an X11 window id). Without a parent, without a display or when the parent
+// does not exist, the frame gets an offscreen window (native handle 0).
 std::unique_ptr<PlatformWindow> createChildWindow(void* parent, int width, int height);
 
 // Lets tests decide which window frames get (nullptr restores the default).
