@@ -10,9 +10,13 @@ CFrame::CFrame(const CRect& size_, void* parent, FrameOwner* owner_)
     : size(size_),
       owner(owner_),
       platformWindow(gui::createChildWindow(parent, size_.width(), size_.height())),
-      offscreen(size_.width() > 0 ? size_.width() : 1, size_.height() > 0 ? size_.height() : 1) {}
+      offscreen(size_.width() > 0 ? size_.width() : 1, size_.height() > 0 ? size_.height() : 1) {
+  platformWindow->attach(this);
+}
 
 CFrame::~CFrame() {
+  // Nothing the window receives from here on reaches the dying frame.
+  platformWindow->attach(nullptr);
   // A gesture still in progress is ended, so the host sees every begin closed.
   for (CView* view : views) view->abortMouseTracking();
   for (CView* view : views) delete view;

@@ -13,5 +13,7 @@ std::uint32_t nativeTickCount();
 void nativeSleep(std::uint32_t milliseconds);
 // A child window of `parent`, or nullptr when none can be made.
 std::unique_ptr<PlatformWindow> createNativeChildWindow(void* parent, int width, int height);
+bool nativeBeginThreadServices();
+void nativeEndThreadServices();
 
 }  // namespace gui

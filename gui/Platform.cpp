@@ -27,6 +27,9 @@ void sleepMilliseconds(std::uint32_t milliseconds) {
   nativeSleep(milliseconds);
 }
 
+bool beginThreadServices() { return nativeBeginThreadServices(); }
+void endThreadServices() { nativeEndThreadServices(); }
+
 void overrideClock(TickCountFunction tick, SleepFunction sleep) {
   tickOverride.store(tick, std::memory_order_release);
   sleepOverride.store(sleep, std::memory_order_release);

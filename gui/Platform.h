@@ -18,6 +18,12 @@ namespace gui {
 std::uint32_t tickCount();
 void sleepMilliseconds(std::uint32_t milliseconds);
 
+// Per-thread window-system services that the editor keeps for its lifetime
+// (OLE on Windows, nothing elsewhere). Each successful begin is matched by
+// one end on the same thread.
+bool beginThreadServices();
+void endThreadServices();
+
 // Replaces the clock and the sleep (both, or neither with nullptr), so that
 // timing-dependent code can be tested deterministically.
 using TickCountFunction = std::uint32_t (*)();
@@ -41,6 +47,11 @@ class WindowEvents {
 class PlatformWindow {
  public:
   virtual ~PlatformWindow() = default;
+
+  // Where a window whose system hands it input and paint requests directly
+  // (Win32) delivers them; nullptr stops the delivery. Windows that queue
+  // their events until pumpEvents ignore it.
+  virtual void attach(WindowEvents*) {}
 
   // Shows the given area of the frame's picture (premultiplied ARGB32, the
   // window's size).

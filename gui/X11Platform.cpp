@@ -21,4 +21,9 @@ std::unique_ptr<PlatformWindow> createNativeChildWindow(void* parent, int width,
   return X11Window::create(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent)), width, height);
 }
 
+// There are no per-thread window-system services (like a drag-and-drop
+// target) to set up here.
+bool nativeBeginThreadServices() { return true; }
+void nativeEndThreadServices() {}
+
 }  // namespace gui
