@@ -52,14 +52,14 @@ public:
   FloatingPointScope() {
 #if TAMZOR_FP_SSE
     savedMxcsr_ = _mm_getcsr();
-    const std::uint32_t wanted = (savedMxcsr_ & ~kMxcsrClear) | kMxcsrMasks;
-    if (wanted != savedMxcsr_) _mm_setcsr(wanted);
+    const std::uint32_t wantedMxcsr = (savedMxcsr_ & ~kMxcsrClear) | kMxcsrMasks;
+    if (wantedMxcsr != savedMxcsr_) _mm_setcsr(wantedMxcsr);
 #endif
 #if TAMZOR_FP_X87
     __asm__ __volatile__("fnstcw %0" : "=m"(savedControl_));
     __asm__ __volatile__("fnstsw %0" : "=m"(savedStatus_));
-    const std::uint16_t wanted = static_cast<std::uint16_t>((savedControl_ & ~kControlClear) | kControlSet);
-    if (wanted != savedControl_) __asm__ __volatile__("fldcw %0" : : "m"(wanted) : "memory");
+    const std::uint16_t wantedControl = static_cast<std::uint16_t>((savedControl_ & ~kControlClear) | kControlSet);
+    if (wantedControl != savedControl_) __asm__ __volatile__("fldcw %0" : : "m"(wantedControl) : "memory");
 #endif
   }
 
