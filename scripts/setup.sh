@@ -10,6 +10,9 @@ packages=(
   libx11-dev libxtst-dev libcairo2-dev libpng-dev zlib1g-dev
   libsndfile1-dev
   xvfb xauth
+  # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
+  # readable reports): the AddressSanitizer pass and the fuzz targets
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
