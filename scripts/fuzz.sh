@@ -26,14 +26,16 @@ cmake --build "$build_dir" --target chunk_fuzz dispatcher_fuzz
 unset DISPLAY
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+parallel=()
+if [ "$jobs" -gt 1 ]; then parallel=(-jobs="$jobs" -workers="$jobs"); fi
+root=$(pwd)
 for target in chunk dispatcher; do
-  corpus="$build_dir/corpus/$target"
-  findings="$build_dir/findings/$target"
-  mkdir -p "$corpus" "$findings"
+  mkdir -p "$build_dir/corpus/$target" "$build_dir/findings/$target"
   echo "fuzz: $target for ${seconds}s"
-  "$build_dir/tests/fuzz/${target}_fuzz" "$corpus" "tests/fuzz/corpus/$target" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096 \
-    -jobs="$jobs" -workers="$jobs" -artifact_prefix="$findings/" -print_final_stats=1 \
-    2>"$build_dir/$target.log" || { tail -60 "$build_dir/$target.log"; echo "fuzz: $target found a fault"; exit 1; }
-  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$build_dir/$target.log" | tail -2
+  # From the build directory, where parallel jobs write their fuzz-N.log files.
+  (cd "$build_dir" && "tests/fuzz/${target}_fuzz" "corpus/$target" "$root/tests/fuzz/corpus/$target" \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096 "${parallel[@]}" \
+    -artifact_prefix="findings/$target/" -print_final_stats=1 2>"$target.log") ||
+    { tail -60 "$build_dir/$target.log"; echo "fuzz: $target found a fault"; exit 1; }
+  grep -hE "stat::number_of_executed_units|Done [0-9]+ runs" "$build_dir/$target.log" "$build_dir"/fuzz-*.log 2>/dev/null | tail -2
 done
