@@ -12,9 +12,8 @@
 #include "ProgressBar.h"
 #include "RenderPlot.h"
 #include "RenderToFile.h"
-#include "SameFile.h"
+#include "RenderInputCheck.h"
 #include "SoundFile.h"
-#include "dsp/AmpEngine.h"
 
 namespace tamzor::cli {
 
@@ -103,19 +102,7 @@ Status runRender(const Arguments& arguments) {
 
   Outcome<SoundFileReader> input = SoundFileReader::open(inputPath);
   if (!input) return input.failure();
-  // The output replaces its file only once complete, but then the input
-  // would be gone: whatever path leads to it, the input is never an output.
-  if (isSameFile(inputPath, outputPath))
-    return usageFailure(quoted(outputPath) + " is the input file; give another output file");
-  if (input->channels() > 2)
-    return fileFailure(quoted(inputPath) + " has " + std::to_string(input->channels()) +
-                       " channels; only mono and stereo files can be rendered");
-  // The plug-in ignores a rate it cannot run at (effSetSampleRate answers 0
-  // either way) and would go on at its previous one.
-  if (!dsp::AmpEngine::isUsableRate(static_cast<float>(input->sampleRate())))
-    return fileFailure(quoted(inputPath) + " runs at " + std::to_string(input->sampleRate()) +
-                       " Hz, a rate the plug-in does not take (up to " +
-                       std::to_string(static_cast<long>(dsp::AmpEngine::maximumRate)) + " Hz)");
+  if (Status refused = checkRenderInput(inputPath, *input, outputPath)) return refused;
 
   const double sampleRate = input->sampleRate();
   Outcome<std::optional<CabinetResponse>> cabinet = cabinetFor(setup->cabinet, input->sampleRate());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 #include "ToolFixture.h"
@@ -75,6 +76,13 @@ TEST_F(InputProtectionTest, ARateThePluginDoesNotTakeIsRefused) {
     EXPECT_NE(result.err.find(std::to_string(rate) + " Hz"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("does not take"), std::string::npos) << result.err;
     EXPECT_FALSE(fileExists(path("out.wav")));
+    // In a batch too: that take fails, the others are written.
+    std::filesystem::create_directory(path("rendered"));
+    const ToolRun batch = run({"render", "fast.wav", "take.wav", "--out-dir", "rendered", "-q"});
+    EXPECT_EQ(batch.exitCode, 4) << rate << ": " << batch.err;
+    EXPECT_NE(batch.err.find("does not take"), std::string::npos) << batch.err;
+    EXPECT_FALSE(fileExists(path("rendered/fast.wav")));
+    EXPECT_TRUE(fileExists(path("rendered/take.wav")));
   }
   // The highest rate it takes still renders.
   writeWavAtRate(path("fast.wav"), 10000000u);
