@@ -24,3 +24,5 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 "$tsan_dir/tests/threads/threads_tests"
 "$tsan_dir/tests/editor/tamzor_editor_tests"
 scripts/test-windows.sh
+scripts/test-asan.sh
+scripts/fuzz.sh 25
