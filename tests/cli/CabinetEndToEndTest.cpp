@@ -114,6 +114,12 @@ TEST_F(CabinetTest, NormalisedLevelDoesNotDependOnTheFilesLevel) {
   for (std::size_t i = 0; i < a.samples.size(); ++i) ASSERT_NEAR(a.samples[i], b.samples[i], 1e-5) << i;
 }
 
+double rmsDb(const std::vector<float>& samples) {
+  double sum = 0.0;
+  for (float s : samples) sum += static_cast<double>(s) * s;
+  return 10.0 * std::log10(sum / static_cast<double>(samples.size()));
+}
+
 // Where the output lines up best with the head, in frames.
 long bestLag(const Sound& out, const Sound& head, long most) {
   long best = -1;
@@ -139,6 +145,9 @@ TEST_F(CabinetTest, ResponseAtAnotherRateIsResampled) {
     const ToolRun run = render("cab.wav", {"--cab", "click.wav"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(bestLag(readSound(path("cab.wav")), head, 300), 100) << rate;
+    // At its own level a click passes the head's level unchanged at any rate.
+    ASSERT_EQ(render("raw.wav", {"--cab", "click.wav", "--cab-raw"}).exitCode, 0);
+    EXPECT_NEAR(rmsDb(readSound(path("raw.wav")).samples), rmsDb(head.samples), 0.5) << rate;
   }
 }
 
