@@ -24,3 +24,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 "$tsan_dir/tests/threads/threads_tests"
 "$tsan_dir/tests/editor/tamzor_editor_tests"
 scripts/test-windows.sh
+scripts/test-windows-editor.sh
