@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows editor end to end, after scripts/test-windows.sh has built the
-# x64 tree: renders the reference panels with the Linux build's tamzor-panel,
+# DLLs and the x64 tree: checks that every DLL carries the images, renders the reference panels with the Linux build's tamzor-panel,
 # then runs the Windows host test under wine64 in a private X server. It opens
 # the x64 DLL's editor in a window of its own, drives it with real input,
 # compares the window's pixels with the references and saves the panel as
@@ -8,6 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
+
+echo "test-windows-editor: the images bound into each DLL"
+for target in "x64 x64" "x86 x86" "x86-nosse2 x86"; do
+  read -r name arch <<<"$target"
+  echo " $name"
+  scripts/check-windows-resources.sh "dist/windows/$name/Dravik_Tamzor_Head_v1_0.dll" "$arch"
+done
 
 build_dir=${TAMZOR_BUILD_DIR:-build}
 x64=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}/x64
