@@ -69,8 +69,9 @@ class PlatformWindow {
 };
 
 // Creates the window of a frame as a child of the host's window `parent`
-// (an X11 window id or a Win32 window handle). Without a parent, or when no
-// window can be made, the frame gets an offscreen window.
+// (an X11 window id or a Win32 window handle). Without a parent, without a
+// display or when the parent does not exist, the frame gets an offscreen
+// window (native handle 0).
 std::unique_ptr<PlatformWindow> createChildWindow(void* parent, int width, int height);
 
 // Lets tests decide which window frames get (nullptr restores the default).

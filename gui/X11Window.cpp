@@ -67,7 +67,7 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
   trapErrorsOf(display);
 
   // The child takes the parent's visual; a parent that does not exist shows
-  // up as a trapped error and leaves a window that is never drawn.
+  // up as a trapped error, and then there is no window.
   XWindowAttributes parentAttributes{};
   Visual* visual = CopyFromParent;
   int depth = CopyFromParent;
@@ -87,8 +87,11 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
   XMapWindow(display, window);
   XSync(display, False);
   auto created = std::unique_ptr<X11Window>(new X11Window(display, window, width, height));
-  if (takeTrappedError(display)) created->windowGone = true;
-  if (!created->windowGone) {
+  if (takeTrappedError(display)) {
+    created->windowGone = true;
+    return nullptr;
+  }
+  {
     created->target = cairo_xlib_surface_create(display, window, visual != CopyFromParent ? visual : DefaultVisual(display, DefaultScreen(display)), width, height);
   }
   return created;

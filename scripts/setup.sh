@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxtst-dev libcairo2-dev libpng-dev zlib1g-dev
   libsndfile1-dev
+  # the command-line tool's cabinet stage and spectrum pictures (cairo above)
+  libfftw3-dev libsamplerate0-dev
   xvfb xauth
 )
 
