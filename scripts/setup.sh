@@ -12,6 +12,9 @@ packages=(
   # the command-line tool's cabinet stage and spectrum pictures (cairo above)
   libfftw3-dev libsamplerate0-dev
   xvfb xauth
+  # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
+  # readable reports): the AddressSanitizer pass and the fuzz targets
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "OutputFormat.h"
 #include "PluginSession.h"
 #include "ProgressBar.h"
+#include "RenderInputCheck.h"
 #include "RenderToFile.h"
 #include "SoundFile.h"
 
@@ -33,9 +34,7 @@ Status renderTake(BatchTake& take, const RenderSetup& setup, std::atomic<long lo
   if (!format) return format.failure();
   Outcome<SoundFileReader> input = SoundFileReader::open(take.input);
   if (!input) return input.failure();
-  if (input->channels() > 2)
-    return fileFailure(cli::quoted(take.input) + " has " + std::to_string(input->channels()) +
-                       " channels; only mono and stereo files can be rendered");
+  if (Status refused = checkRenderInput(take.input, *input, take.output)) return refused;
   const double sampleRate = input->sampleRate();
   take.sampleRate = input->sampleRate();
   Outcome<std::optional<CabinetResponse>> cabinet = cabinetFor(setup.cabinet, input->sampleRate());

@@ -12,6 +12,7 @@
 #include "ProgressBar.h"
 #include "RenderPlot.h"
 #include "RenderToFile.h"
+#include "RenderInputCheck.h"
 #include "SoundFile.h"
 
 namespace tamzor::cli {
@@ -101,9 +102,7 @@ Status runRender(const Arguments& arguments) {
 
   Outcome<SoundFileReader> input = SoundFileReader::open(inputPath);
   if (!input) return input.failure();
-  if (input->channels() > 2)
-    return fileFailure(quoted(inputPath) + " has " + std::to_string(input->channels()) +
-                       " channels; only mono and stereo files can be rendered");
+  if (Status refused = checkRenderInput(inputPath, *input, outputPath)) return refused;
 
   const double sampleRate = input->sampleRate();
   Outcome<std::optional<CabinetResponse>> cabinet = cabinetFor(setup->cabinet, input->sampleRate());
