@@ -10,6 +10,8 @@ packages=(
   libx11-dev libxtst-dev libcairo2-dev libpng-dev zlib1g-dev
   libsndfile1-dev
   xvfb xauth
+  # 32-bit builds run under emulation; GoogleTest built from its sources there
+  gcc-multilib g++-multilib qemu-user googletest
 )
 
 missing=()
