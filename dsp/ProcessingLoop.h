@@ -75,11 +75,29 @@ inline double antiDenormalTerm(const AntiDenormalTable& table, double samplePeri
     return remaining < table.size ? table.values[remaining] : antiDenormalTerm(samplePeriod, remaining);
 }
 
+// The largest host sample the model takes as it is, 80 dB above full scale;
+// a larger one is taken at this size. Without a ceiling a single enormous
+// sample silences the amp for seconds or for good: grid current in
+// proportion to the sample charges the cathode capacitor of the PLS normal
+// input stage (820 ohm, 330 uF, 0.27 s), which then holds the valve in
+// cut-off for 0.62 s per decade of the sample's size; the coupling high-pass
+// after the MCJ first stage (32 ms) follows a plate swing of the same size;
+// and near the float range the valve fit's polynomials overflow, leaving a
+// NaN in the coupling state for good. From this size the amp is back within
+// a few hundredths of a second, and no real signal comes near it.
+inline constexpr double modelInputCeiling = 1e4;
+
 // A host input sample as the model sees it: a sample that is not finite
-// counts as silence, so no NaN or infinity can reach the recursive states.
+// counts as silence, so no NaN or infinity can reach the recursive states,
+// and one beyond the ceiling counts at the ceiling.
 inline float modelInput(float hostSample, double antiDenormal)
 {
-    const double sample = std::isfinite(hostSample) ? static_cast<double>(hostSample) : 0.0;
+    double sample = std::isfinite(hostSample) ? static_cast<double>(hostSample) : 0.0;
+    if (sample > modelInputCeiling) {
+        sample = modelInputCeiling;
+    } else if (sample < -modelInputCeiling) {
+        sample = -modelInputCeiling;
+    }
     return static_cast<float>(sample + antiDenormal);
 }
 

@@ -21,14 +21,16 @@ constexpr std::uint32_t kIdleIntervalMilliseconds = 100;
 AEffGUIEditor::AEffGUIEditor(AudioEffect* owner) : AEffEditor(owner) {
   lastTicks = gui::tickCount();
   if (effect != nullptr) effect->setEditor(this);
-  // There are no per-thread window-system services (like a drag-and-drop
-  // target) to set up on this platform.
+  // The window system's per-thread services (OLE on Windows) for the
+  // editor's lifetime.
+  threadServicesBegun = gui::beginThreadServices();
 }
 
-// Nothing per-thread to end on this platform. An editor that goes away while
-// still registered (its construction failed after registering) takes itself
-// back, so the effect neither tells nor deletes it again.
+// An editor that goes away while still registered (its construction failed
+// after registering) takes itself back, so the effect neither tells nor
+// deletes it again.
 AEffGUIEditor::~AEffGUIEditor() {
+  if (threadServicesBegun) gui::endThreadServices();
   if (effect != nullptr && effect->getEditor() == this) effect->setEditor(nullptr);
 }
 

@@ -62,4 +62,5 @@ class AEffGUIEditor : public AEffEditor {
     AEffGUIEditor& editor;
   };
   FrameLink frameLink{*this};
+  bool threadServicesBegun = false;
 };

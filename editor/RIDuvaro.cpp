@@ -49,6 +49,13 @@ bool RIDuvaro::open(void* parentWindow) {
 
   const CRect size{0, 0, rect.right, rect.bottom};
   auto* newFrame = new CFrame(size, parentWindow, frameOwner());
+  // No window inside the host's (no display, a parent that does not exist):
+  // the editor stays closed, the host hears so and may try again later.
+  if (parentWindow != nullptr && newFrame->window().nativeHandle() == 0) {
+    delete newFrame;
+    AEffEditor::close();
+    return false;
+  }
   newFrame->setBackground(background);
 
   CBitmap* knobImage = new CBitmap(PanelLayout::kKnobImage);

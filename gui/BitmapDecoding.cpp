@@ -1,5 +1,3 @@
-#include <cairo.h>
-
 #include <cstdint>
 
 #include "ImageDecoding.h"
@@ -21,8 +19,8 @@ std::uint16_t readU16(const unsigned char* p) {
 
 }  // namespace
 
-cairo_surface_t* decodeBitmap(const unsigned char* data, std::size_t size) {
-  if (data == nullptr) return nullptr;
+std::optional<PixelImage> decodeBitmap(const unsigned char* data, std::size_t size) {
+  if (data == nullptr) return std::nullopt;
   // A bitmap resource starts with the info header; a bitmap file puts the
   // file header, with the offset of the pixels, in front of it.
   std::size_t infoAt = 0;
@@ -32,40 +30,32 @@ cairo_surface_t* decodeBitmap(const unsigned char* data, std::size_t size) {
     infoAt = kFileHeaderSize;
     pixelsAt = readU32(data + 10);
   }
-  if (size < infoAt + kInfoHeaderSize) return nullptr;
+  if (size < infoAt + kInfoHeaderSize) return std::nullopt;
   const unsigned char* info = data + infoAt;
   const std::uint32_t infoSize = readU32(info);
   const auto width = static_cast<std::int32_t>(readU32(info + 4));
   const auto signedHeight = static_cast<std::int32_t>(readU32(info + 8));
   const std::uint16_t bitsPerPixel = readU16(info + 14);
   const std::uint32_t compression = readU32(info + 16);
-  if (infoSize < kInfoHeaderSize || (bitsPerPixel != 24 && bitsPerPixel != 32) || compression != 0) return nullptr;
+  if (infoSize < kInfoHeaderSize || (bitsPerPixel != 24 && bitsPerPixel != 32) || compression != 0) return std::nullopt;
   if (width <= 0 || width > kMaxSide || signedHeight == 0 || signedHeight < -kMaxSide || signedHeight > kMaxSide)
-    return nullptr;
+    return std::nullopt;
   const bool bottomUp = signedHeight > 0;
   const std::int32_t height = bottomUp ? signedHeight : -signedHeight;
   if (!hasFileHeader) pixelsAt = infoSize;
   const std::size_t bytesPerPixel = bitsPerPixel / 8u;
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * bytesPerPixel + 3) & ~static_cast<std::size_t>(3);
-  if (pixelsAt > size || (size - pixelsAt) / rowBytes < static_cast<std::size_t>(height)) return nullptr;
+  if (pixelsAt > size || (size - pixelsAt) / rowBytes < static_cast<std::size_t>(height)) return std::nullopt;
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  cairo_surface_flush(surface);
-  unsigned char* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  PixelImage image(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     const std::int32_t sourceRow = bottomUp ? height - 1 - y : y;
     const unsigned char* in = data + pixelsAt + static_cast<std::size_t>(sourceRow) * rowBytes;
-    auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    std::uint32_t* out = image.row(y);
     for (std::int32_t x = 0; x < width; ++x, in += bytesPerPixel)
       out[x] = 0xff000000u | (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[1]) << 8) | in[0];
   }
-  cairo_surface_mark_dirty(surface);
-  return surface;
+  return image;
 }
 
 }  // namespace gui

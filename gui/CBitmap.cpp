@@ -1,8 +1,7 @@
 #include "CBitmap.h"
 
-#include <cairo.h>
-
 #include <atomic>
+#include <optional>
 
 #include "ImageDecoding.h"
 #include "ImageResources.h"
@@ -26,29 +25,20 @@ CBitmap::CBitmap(int resourceNumber) {
   const gui::ImageResourceLookup lookup = gui::imageResourceLookup();
   if (lookup == nullptr) return;
   gui::ImageResourceBytes bytes;
+  std::optional<gui::PixelImage> decoded;
   if (lookup(gui::ImageResourceKind::Png, resourceNumber, bytes)) {
-    adopt(gui::decodePng(bytes.data, bytes.size));
+    decoded = gui::decodePng(bytes.data, bytes.size);
   } else if (lookup(gui::ImageResourceKind::Bitmap, resourceNumber, bytes)) {
-    adopt(gui::decodeBitmap(bytes.data, bytes.size));
+    decoded = gui::decodeBitmap(bytes.data, bytes.size);
   }
+  if (decoded) image = std::move(*decoded);
 }
 
-CBitmap::CBitmap(cairo_surface_t* adopted) {
+CBitmap::CBitmap(gui::PixelImage picture) : image(std::move(picture)) {
   bitmapsAlive.fetch_add(1, std::memory_order_relaxed);
-  adopt(adopted);
 }
 
-CBitmap::~CBitmap() {
-  if (surface != nullptr) cairo_surface_destroy(surface);
-  bitmapsAlive.fetch_sub(1, std::memory_order_relaxed);
-}
-
-void CBitmap::adopt(cairo_surface_t* decoded) {
-  if (decoded == nullptr) return;
-  surface = decoded;
-  width = cairo_image_surface_get_width(decoded);
-  height = cairo_image_surface_get_height(decoded);
-}
+CBitmap::~CBitmap() { bitmapsAlive.fetch_sub(1, std::memory_order_relaxed); }
 
 void CBitmap::remember() { ++references; }
 

@@ -4,15 +4,15 @@
 // missing or cannot be decoded is empty: 0 x 0 and draws nothing.
 #pragma once
 
-typedef struct _cairo_surface cairo_surface_t;
+#include "PixelImage.h"
 
 class CBitmap {
  public:
   // The PNG resource with this number if there is one, else the bitmap
   // resource with this number.
   explicit CBitmap(int resourceNumber);
-  // Takes over a surface (which may be nullptr for an empty bitmap).
-  explicit CBitmap(cairo_surface_t* adopted);
+  // Takes over a picture (an empty one gives an empty bitmap).
+  explicit CBitmap(gui::PixelImage picture);
 
   CBitmap(const CBitmap&) = delete;
   CBitmap& operator=(const CBitmap&) = delete;
@@ -21,20 +21,17 @@ class CBitmap {
   void forget();
   int referenceCount() const { return references; }
 
-  int getWidth() const { return width; }
-  int getHeight() const { return height; }
-  bool isLoaded() const { return surface != nullptr; }
-  cairo_surface_t* getSurface() const { return surface; }
+  int getWidth() const { return image.width(); }
+  int getHeight() const { return image.height(); }
+  bool isLoaded() const { return !image.isEmpty(); }
+  const gui::PixelImage& pixels() const { return image; }
 
   // Bitmaps currently alive in the process; for leak checks.
   static int liveCount();
 
  private:
   ~CBitmap();
-  void adopt(cairo_surface_t* decoded);
 
-  cairo_surface_t* surface = nullptr;
-  int width = 0;
-  int height = 0;
+  gui::PixelImage image;
   int references = 1;
 };

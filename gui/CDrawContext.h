@@ -1,16 +1,14 @@
-// Drawing into a frame's offscreen picture.
+// Drawing into a frame's picture, through the toolkit's own compositor.
 #pragma once
 
 #include "CGeometry.h"
+#include "PixelImage.h"
 
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 class CBitmap;
 
 class CDrawContext {
  public:
-  explicit CDrawContext(cairo_surface_t* target);
-  ~CDrawContext();
+  explicit CDrawContext(gui::PixelImage& target);
   CDrawContext(const CDrawContext&) = delete;
   CDrawContext& operator=(const CDrawContext&) = delete;
 
@@ -26,5 +24,6 @@ class CDrawContext {
   void clear(const CRect& area);
 
  private:
-  cairo_t* cr;
+  gui::PixelImage& target;
+  CRect clip;
 };

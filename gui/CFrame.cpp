@@ -1,7 +1,5 @@
 #include "CFrame.h"
 
-#include <cairo.h>
-
 #include "CBitmap.h"
 #include "CControl.h"
 #include "CDrawContext.h"
@@ -9,19 +7,22 @@
 #include "FrameOwner.h"
 
 CFrame::CFrame(const CRect& size_, void* parent, FrameOwner* owner_)
-    : size(size_), owner(owner_), platformWindow(gui::createChildWindow(parent, size_.width(), size_.height())) {
-  offscreen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width() > 0 ? size.width() : 1,
-                                         size.height() > 0 ? size.height() : 1);
+    : size(size_),
+      owner(owner_),
+      platformWindow(gui::createChildWindow(parent, size_.width(), size_.height())),
+      offscreen(size_.width() > 0 ? size_.width() : 1, size_.height() > 0 ? size_.height() : 1) {
+  platformWindow->attach(this);
 }
 
 CFrame::~CFrame() {
+  // Nothing the window receives from here on reaches the dying frame.
+  platformWindow->attach(nullptr);
   // A gesture still in progress is ended, so the host sees every begin closed.
   for (CView* view : views) view->abortMouseTracking();
   for (CView* view : views) delete view;
   views.clear();
   if (background != nullptr) background->forget();
   platformWindow.reset();
-  cairo_surface_destroy(offscreen);
 }
 
 void CFrame::setBackground(CBitmap* newBackground) {
@@ -124,7 +125,6 @@ void CFrame::drawArea(const CRect& area) {
     for (CView* view : views)
       if (view->getViewSize().overlapsDrawn(clipped)) view->draw(context);
   }
-  cairo_surface_flush(offscreen);
   platformWindow->present(offscreen, clipped);
 }
 
@@ -177,8 +177,4 @@ int CFrame::onKeyDown(const CKeyCode& key) {
   }
   focus = nullptr;
   return kKeyNotHandled;
-}
-
-bool CFrame::writePng(const char* path) const {
-  return cairo_surface_write_to_png(offscreen, path) == CAIRO_STATUS_SUCCESS;
 }

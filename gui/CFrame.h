@@ -10,6 +10,7 @@
 
 #include "CGeometry.h"
 #include "CInput.h"
+#include "PixelImage.h"
 #include "Platform.h"
 
 class CBitmap;
@@ -69,9 +70,9 @@ class CFrame final : private gui::WindowEvents {
   // held; false when unknown.
   bool cursorPosition(CPoint& where, long& buttons) { return platformWindow->cursorPosition(where, buttons); }
 
-  // The offscreen picture (premultiplied ARGB32) and saving it as PNG.
-  cairo_surface_t* picture() const { return offscreen; }
-  bool writePng(const char* path) const;
+  // The frame's picture (premultiplied ARGB32), composed by the frame and
+  // shown by its window.
+  const gui::PixelImage& picture() const { return offscreen; }
 
  private:
   void mouseDown(CPoint where, long buttons) override { onMouseDown(where, buttons); }
@@ -89,7 +90,7 @@ class CFrame final : private gui::WindowEvents {
   CRect size;
   FrameOwner* owner;
   std::unique_ptr<gui::PlatformWindow> platformWindow;
-  cairo_surface_t* offscreen = nullptr;
+  gui::PixelImage offscreen;
   CBitmap* background = nullptr;
   std::vector<CView*> views;
   CView* focus = nullptr;

@@ -2,7 +2,7 @@
 
 namespace gui {
 
-void OffscreenWindow::present(cairo_surface_t*, const CRect& area) { presented.push_back(area); }
+void OffscreenWindow::present(const PixelImage&, const CRect& area) { presented.push_back(area); }
 
 void OffscreenWindow::pumpEvents(WindowEvents& events) {
   while (dispatchPendingPaint(events)) {

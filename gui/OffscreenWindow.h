@@ -12,11 +12,11 @@ namespace gui {
 
 class OffscreenWindow final : public PlatformWindow {
  public:
-  void present(cairo_surface_t* picture, const CRect& area) override;
+  void present(const PixelImage& picture, const CRect& area) override;
   void pumpEvents(WindowEvents& events) override;
   bool dispatchPendingPaint(WindowEvents& events) override;
   bool cursorPosition(CPoint& where, long& buttons) override;
-  unsigned long nativeHandle() const override { return 0; }
+  std::uintptr_t nativeHandle() const override { return 0; }
 
   // Queues input delivered at the next pump.
   void queueEvent(std::function<void(WindowEvents&)> event) { pending.push_back(std::move(event)); }

@@ -1,11 +1,9 @@
 #include "Platform.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
+#include "NativePlatform.h"
 #include "OffscreenWindow.h"
-#include "X11Window.h"
 
 namespace gui {
 namespace {
@@ -18,8 +16,7 @@ std::atomic<WindowFactory> windowFactoryOverride{nullptr};
 
 std::uint32_t tickCount() {
   if (auto tick = tickOverride.load(std::memory_order_acquire)) return tick();
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return nativeTickCount();
 }
 
 void sleepMilliseconds(std::uint32_t milliseconds) {
@@ -27,8 +24,11 @@ void sleepMilliseconds(std::uint32_t milliseconds) {
     sleep(milliseconds);
     return;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  nativeSleep(milliseconds);
 }
+
+bool beginThreadServices() { return nativeBeginThreadServices(); }
+void endThreadServices() { nativeEndThreadServices(); }
 
 void overrideClock(TickCountFunction tick, SleepFunction sleep) {
   tickOverride.store(tick, std::memory_order_release);
@@ -38,7 +38,7 @@ void overrideClock(TickCountFunction tick, SleepFunction sleep) {
 std::unique_ptr<PlatformWindow> createChildWindow(void* parent, int width, int height) {
   if (auto factory = windowFactoryOverride.load(std::memory_order_acquire)) return factory(parent, width, height);
   if (parent != nullptr) {
-    if (auto window = X11Window::create(reinterpret_cast<unsigned long>(parent), width, height)) return window;
+    if (auto window = createNativeChildWindow(parent, width, height)) return window;
   }
   return std::make_unique<OffscreenWindow>();
 }

@@ -1,7 +1,5 @@
 #include <png.h>
 
-#include <cairo.h>
-
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "ImageDecoding.h"
+#include "PixelArithmetic.h"
 
 namespace gui {
 namespace {
@@ -29,6 +28,10 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
 }
 
 void ignoreWarning(png_structp, png_const_charp) {}
+
+// Bad data is answered with no image, quietly: a plug-in prints nothing into
+// its host's output.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Everything that must survive a longjmp out of libpng lives here, created
 // before the jump buffer is set.
@@ -52,7 +55,7 @@ bool readRgba(PngDecodeState& state) {
   png_get_IHDR(state.png, state.info, &state.width, &state.height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
   if (state.width == 0 || state.height == 0 || state.width > kMaxSide || state.height > kMaxSide) return false;
   png_set_expand(state.png);
-  png_set_strip_16(state.png);
+  png_set_strip_16(state.png);  // 16-bit channels keep their high byte (reduceToEightBits)
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(state.png);
   if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(state.png, state.info, PNG_INFO_tRNS))
     png_set_add_alpha(state.png, 0xff, PNG_FILLER_AFTER);
@@ -67,40 +70,26 @@ bool readRgba(PngDecodeState& state) {
   return true;
 }
 
-std::uint32_t premultiply(unsigned channel, unsigned alpha) { return (channel * alpha + 127) / 255; }
-
 }  // namespace
 
-cairo_surface_t* decodePng(const unsigned char* data, std::size_t size) {
-  if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
+std::optional<PixelImage> decodePng(const unsigned char* data, std::size_t size) {
+  if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) return std::nullopt;
   auto state = std::make_unique<PngDecodeState>();
   state->reader = MemoryReader{data, size, 0};
-  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignoreWarning);
-  if (state->png == nullptr) return nullptr;
+  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, ignoreWarning);
+  if (state->png == nullptr) return std::nullopt;
   state->info = png_create_info_struct(state->png);
-  if (state->info == nullptr || !readRgba(*state)) return nullptr;
+  if (state->info == nullptr || !readRgba(*state)) return std::nullopt;
 
   const int width = static_cast<int>(state->width);
   const int height = static_cast<int>(state->height);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  cairo_surface_flush(surface);
-  unsigned char* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  PixelImage image(width, height);
   for (int y = 0; y < height; ++y) {
     const unsigned char* in = state->rows[static_cast<std::size_t>(y)];
-    auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < width; ++x, in += 4) {
-      const unsigned alpha = in[3];
-      out[x] = (static_cast<std::uint32_t>(alpha) << 24) | (premultiply(in[0], alpha) << 16) |
-               (premultiply(in[1], alpha) << 8) | premultiply(in[2], alpha);
-    }
+    std::uint32_t* out = image.row(y);
+    for (int x = 0; x < width; ++x, in += 4) out[x] = premultipliedPixel(in[0], in[1], in[2], in[3]);
   }
-  cairo_surface_mark_dirty(surface);
-  return surface;
+  return image;
 }
 
 }  // namespace gui

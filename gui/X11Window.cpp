@@ -67,7 +67,7 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
   trapErrorsOf(display);
 
   // The child takes the parent's visual; a parent that does not exist shows
-  // up as a trapped error and leaves a window that is never drawn.
+  // up as a trapped error, and then there is no window.
   XWindowAttributes parentAttributes{};
   Visual* visual = CopyFromParent;
   int depth = CopyFromParent;
@@ -87,8 +87,11 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
   XMapWindow(display, window);
   XSync(display, False);
   auto created = std::unique_ptr<X11Window>(new X11Window(display, window, width, height));
-  if (takeTrappedError(display)) created->windowGone = true;
-  if (!created->windowGone) {
+  if (takeTrappedError(display)) {
+    created->windowGone = true;
+    return nullptr;
+  }
+  {
     created->target = cairo_xlib_surface_create(display, window, visual != CopyFromParent ? visual : DefaultVisual(display, DefaultScreen(display)), width, height);
   }
   return created;
@@ -120,14 +123,21 @@ X11Window::~X11Window() {
 
 bool X11Window::usable() { return !windowGone && !connectionLost(display); }
 
-void X11Window::present(cairo_surface_t* picture, const CRect& area) {
-  if (!usable() || target == nullptr) return;
+void X11Window::present(const PixelImage& picture, const CRect& area) {
+  if (!usable() || target == nullptr || picture.isEmpty()) return;
+  // The picture's rows are unpadded 32-bit pixels, which is exactly cairo's
+  // ARGB32 layout (its stride for 32-bit pixels is always width * 4). Only
+  // read here.
+  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.pixels()));
+  cairo_surface_t* source = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, picture.width(),
+                                                                picture.height(), picture.width() * 4);
   cairo_t* cr = cairo_create(target);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_set_source_surface(cr, source, 0, 0);
   cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
   cairo_fill(cr);
   cairo_destroy(cr);
+  cairo_surface_destroy(source);
   cairo_surface_flush(target);
   XFlush(display);
 }

@@ -1,5 +1,7 @@
 // A frame's window on X11: a child of the host's window, created on a display
 // connection of its own and used only from the thread that drives the editor.
+// It shows the frame's finished picture through cairo-xlib, which copies it
+// to whatever visual the parent has.
 #pragma once
 
 #include <memory>
@@ -7,7 +9,7 @@
 #include "Platform.h"
 
 typedef struct _XDisplay Display;
-typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace gui {
 
@@ -22,11 +24,11 @@ class X11Window final : public PlatformWindow {
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
 
-  void present(cairo_surface_t* picture, const CRect& area) override;
+  void present(const PixelImage& picture, const CRect& area) override;
   void pumpEvents(WindowEvents& events) override;
   bool dispatchPendingPaint(WindowEvents& events) override;
   bool cursorPosition(CPoint& where, long& buttons) override;
-  unsigned long nativeHandle() const override { return window; }
+  std::uintptr_t nativeHandle() const override { return window; }
 
  private:
   X11Window(Display* display, unsigned long window, int width, int height);

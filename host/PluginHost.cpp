@@ -1,11 +1,10 @@
 #include "host/PluginHost.h"
 
-#include <dlfcn.h>
-
 #include <array>
 #include <cstring>
 
 #include "host/InstanceState.h"
+#include "host/SharedLibrary.h"
 
 namespace tamzor::host {
 
@@ -16,7 +15,7 @@ constexpr std::size_t kTextBufferSize = 256;
 
 VstPluginMainProc findEntry(void* library) {
   for (const char* name : {"VSTPluginMain", "main"}) {
-    if (void* symbol = dlsym(library, name)) return reinterpret_cast<VstPluginMainProc>(symbol);
+    if (void* symbol = findSymbol(library, name)) return reinterpret_cast<VstPluginMainProc>(symbol);
   }
   return nullptr;
 }
@@ -25,17 +24,15 @@ VstPluginMainProc findEntry(void* library) {
 
 LoadResult loadPlugin(const std::string& path, LoadOptions options) {
   LoadResult result;
-  dlerror();
-  const int mode = RTLD_NOW | RTLD_LOCAL | (options.keepLibraryMapped ? RTLD_NODELETE : 0);
-  void* library = dlopen(path.c_str(), mode);
-  if (library == nullptr) {
-    const char* reason = dlerror();
-    result.error = std::string("dlopen failed: ") + (reason != nullptr ? reason : "unknown reason");
+  OpenedLibrary opened = openLibrary(path, options.keepLibraryMapped);
+  if (opened.handle == nullptr) {
+    result.error = std::move(opened.error);
     return result;
   }
+  void* library = opened.handle;
   const VstPluginMainProc entry = findEntry(library);
   if (entry == nullptr) {
-    dlclose(library);
+    closeLibrary(library);
     result.error = "not a VST 2.4 plug-in: no VSTPluginMain or main entry";
     return result;
   }
@@ -47,7 +44,7 @@ LoadResult loadPlugin(const std::string& path, LoadOptions options) {
     effect = entry(hostCallback);
   }
   if (effect == nullptr) {
-    dlclose(library);
+    closeLibrary(library);
     result.error = "the plug-in's entry point returned no effect";
     return result;
   }
@@ -67,7 +64,7 @@ Plugin::Plugin(std::string path, void* library, std::unique_ptr<InstanceState> s
 
 Plugin::~Plugin() {
   close();
-  if (library_ != nullptr) dlclose(library_);
+  if (library_ != nullptr) closeLibrary(library_);
 }
 
 VstIntPtr Plugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {

@@ -1,6 +1,6 @@
 // Host side of the VST 2.4 ABI: loads a plug-in library the way a host does
-// (dlopen, VSTPluginMain or main, the effect record's entries) and records
-// every request the plug-in sends to its host.
+// (dlopen or LoadLibrary, VSTPluginMain or main, the effect record's entries)
+// and records every request the plug-in sends to its host.
 //
 //   auto loaded = tamzor::host::loadPlugin("/path/Plugin.so");
 //   if (!loaded) { std::cerr << loaded.error; return 1; }
@@ -47,8 +47,8 @@ using RequestAnswerer = std::function<std::optional<VstIntPtr>(const HostRequest
 struct LoadOptions {
   VstIntPtr versionAnswer = kVstVersion;  // answer to audioMasterVersion
   RequestAnswerer answerer;                // consulted first, from the entry call on
-  // Keeps the library and what it pulled in mapped after the last dlclose
-  // (RTLD_NODELETE). Graphics libraries keep process-wide caches that do not
+  // Keeps the library and what it pulled in mapped after the last close
+  // (RTLD_NODELETE; a pinned module on Windows). Graphics libraries keep process-wide caches that do not
   // survive being unmapped, and leak checkers report them as lost once their
   // library is gone. Set to false to have the library really unloaded.
   bool keepLibraryMapped = true;
@@ -120,8 +120,8 @@ struct LoadResult {
 };
 
 // Loads the library at path and creates its effect. Failures are reported in
-// LoadResult::error, e.g. "dlopen failed: ..." or "not a VST 2.4 plug-in: no
-// VSTPluginMain or main entry".
+// LoadResult::error, e.g. "dlopen failed: ..." ("LoadLibrary failed: ..." on
+// Windows) or "not a VST 2.4 plug-in: no VSTPluginMain or main entry".
 LoadResult loadPlugin(const std::string& path, LoadOptions options = {});
 
 // The host callback handed to every plug-in this layer loads.

@@ -43,17 +43,19 @@ void Tamzor::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   ampEngine.process(inputs, outputs, sampleFrames, latchBlockControls());
 }
 
-// The controls the model reads, taken once per block.
+// The controls the model reads, taken once per block. Values are stored as
+// the host gave them, but the model hears each within 0..1, so no stored
+// value can drive it beyond the loudest legal setting.
 tamzor::dsp::AmpBlockControls Tamzor::latchBlockControls() const {
   tamzor::dsp::AmpBlockControls controls{};
-  controls.input = relaxedLoad(values.input);
-  controls.low = relaxedLoad(values.low);
-  controls.mid = relaxedLoad(values.mid);
-  controls.high = relaxedLoad(values.high);
-  controls.contour = relaxedLoad(values.contour);
-  controls.powerAmp = relaxedLoad(values.powerAmp);
-  controls.volume = relaxedLoad(values.volume);
-  controls.mixPls = relaxedLoad(values.mixPls);
+  controls.input = unitControl(relaxedLoad(values.input));
+  controls.low = unitControl(relaxedLoad(values.low));
+  controls.mid = unitControl(relaxedLoad(values.mid));
+  controls.high = unitControl(relaxedLoad(values.high));
+  controls.contour = unitControl(relaxedLoad(values.contour));
+  controls.powerAmp = unitControl(relaxedLoad(values.powerAmp));
+  controls.volume = unitControl(relaxedLoad(values.volume));
+  controls.mixPls = unitControl(relaxedLoad(values.mixPls));
   controls.driveCurve = relaxedLoad(driveCurve);
   controls.channelSelect = relaxedLoad(channelSelect);
   controls.boostOn = relaxedLoad(boostOn);

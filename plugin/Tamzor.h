@@ -39,7 +39,8 @@ public:
   void getProgramName(char* name) override;
   bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
   VstInt32 getChunk(void** data, bool isPreset) override;
-  // Refuses (0, nothing changed) a wrong size or numbers that are not finite.
+  // Refuses (0, nothing changed) a wrong size, numbers that are not finite or
+  // remembered values that no float holds.
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
   // Values derived from the parameters, as the amp model reads them.
@@ -49,7 +50,10 @@ public:
   VstInt32 getHighQuality() const;
   VstInt32 getBoostOn() const;
 
+  // The Drive gain for a Drive value within 0..1 (the model's range).
   static double driveCurveOf(float drive);
+  // A control value as the model takes it: within 0..1.
+  static float unitControl(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
 private:
   ProgramRecord& currentProgram();

@@ -76,7 +76,7 @@ void Tamzor::storeValue(ProgramRecord& program, float ParameterValues::*field, f
 void Tamzor::storePerChannel(ProgramRecord& program, VstInt32 index, float value) {
   const PerChannelParameter& parameter = *perChannelParameter(index);
   storeValue(program, parameter.value, value);
-  if (index == kDrive) relaxedStore(driveCurve, driveCurveOf(value));
+  if (index == kDrive) relaxedStore(driveCurve, driveCurveOf(unitControl(value)));
   const double wide = value;
   if (relaxedLoad(channelSelect) == 0) {
     relaxedStore(program.pls.*parameter.stored, wide);

@@ -1,6 +1,7 @@
 // The program bank: defaults, selection, names and the two chunk formats.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "plugin/BoundedText.h"
 #include "plugin/RelaxedAccess.h"
@@ -26,11 +27,17 @@ ProgramRecord defaultProgram() {
   return program;
 }
 
-bool hasFiniteNumbers(const ProgramRecord& program) {
+// A remembered value becomes a float parameter when its channel is recalled,
+// so it must be one that a float holds.
+bool fitsFloat(double value) {
+  return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+bool hasUsableNumbers(const ProgramRecord& program) {
   for (VstInt32 index = 0; index < kNumParameters; ++index)
     if (!std::isfinite(program.values.*parameterField(index))) return false;
   for (double StoredChannelMemory::*field : kStoredFields)
-    if (!std::isfinite(program.pls.*field) || !std::isfinite(program.mcj.*field)) return false;
+    if (!fitsFloat(program.pls.*field) || !fitsFloat(program.mcj.*field)) return false;
   return true;
 }
 
@@ -126,7 +133,7 @@ VstInt32 Tamzor::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   std::memcpy(loaded.data(), data, size);
   const std::size_t count = isPreset ? 1 : loaded.size();
   for (std::size_t i = 0; i < count; ++i)
-    if (!hasFiniteNumbers(loaded[i])) return 0;
+    if (!hasUsableNumbers(loaded[i])) return 0;
 
   if (isPreset) {
     copyProgram(currentProgram(), loaded[0]);

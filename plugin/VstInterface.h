@@ -11,8 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// Calling convention of every entry crossing the host boundary. Empty on Linux.
+// Calling convention of every entry crossing the host boundary: cdecl, which
+// 32-bit Windows hosts expect and which must be spelled out there, since a
+// compiler may be told to default to another one. Elsewhere there is only one.
+#if defined(_WIN32) && !defined(_WIN64)
+#define VSTCALLBACK __cdecl
+#else
 #define VSTCALLBACK
+#endif
 
 using VstInt16 = std::int16_t;
 using VstInt32 = std::int32_t;
@@ -299,5 +305,10 @@ static_assert(sizeof(AEffect) == 192, "AEffect layout of a 64-bit host");
 static_assert(offsetof(AEffect, flags) == 56 && offsetof(AEffect, object) == 96 &&
                   offsetof(AEffect, uniqueID) == 112 && offsetof(AEffect, future) == 136,
               "AEffect field offsets of a 64-bit host");
+#elif INTPTR_MAX == INT32_MAX
+static_assert(sizeof(AEffect) == 144, "AEffect layout of a 32-bit host");
+static_assert(offsetof(AEffect, flags) == 36 && offsetof(AEffect, object) == 64 &&
+                  offsetof(AEffect, uniqueID) == 72 && offsetof(AEffect, future) == 88,
+              "AEffect field offsets of a 32-bit host");
 #endif
 static_assert(sizeof(ERect) == 8, "ERect is four 16-bit edges");

@@ -9,7 +9,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxtst-dev libcairo2-dev libpng-dev zlib1g-dev
   libsndfile1-dev
+  # the command-line tool's cabinet stage and spectrum pictures (cairo above)
+  libfftw3-dev libsamplerate0-dev
   xvfb xauth
+  # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
+  # readable reports): the AddressSanitizer pass and the fuzz targets
+  clang libclang-rt-14-dev llvm
   # 32-bit builds run under emulation; GoogleTest built from its sources there
   gcc-multilib g++-multilib qemu-user googletest
 )

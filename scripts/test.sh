@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test of the project; then
 # runs the plug-in and model tests on the configuration without SSE2, and the
-# concurrency tests again on a ThreadSanitizer build.
+# concurrency tests again on a ThreadSanitizer build; last the Windows DLLs
+# (cross-built, checked, and the x64 one tested under wine64).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,3 +24,8 @@ cmake --build "$tsan_dir" --target threads_tests tamzor_editor_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 "$tsan_dir/tests/threads/threads_tests"
 "$tsan_dir/tests/editor/tamzor_editor_tests"
+scripts/test-cli-tsan.sh
+scripts/test-windows.sh
+scripts/test-windows-editor.sh
+scripts/test-asan.sh
+scripts/fuzz.sh 25

@@ -1,6 +1,7 @@
 #include "editor/panel/PanelRenderer.h"
 
 #include "CFrame.h"
+#include "PngEncoding.h"
 #include "editor/RIDuvaro.h"
 #include "plugin/AudioEffectX.h"
 
@@ -46,7 +47,7 @@ bool renderPanel(const PanelValues& values, const std::string& path, std::string
     return false;
   }
   editor->getFrame()->redraw();
-  const bool written = editor->getFrame()->writePng(path.c_str());
+  const bool written = gui::writePngFile(editor->getFrame()->picture(), path);
   editor->close();
   if (!written) error = "cannot write " + path;
   return written;

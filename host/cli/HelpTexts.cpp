@@ -23,15 +23,22 @@ exit codes:
   1    usage error: unknown command or option, bad value, unknown parameter name
   2    file error: missing, unreadable or unwritable file, unsupported or damaged file
   3    plug-in error: library not loadable or not a VST 2.4 plug-in, preset refused
+  4    batch: some takes failed (each is reported); the others were written
   130  interrupted (Ctrl-C); no output file is left behind
 )";
 
 const char* const renderHelp = R"(usage: tamzor render IN OUT [options]
+       tamzor render IN... --out-dir DIR [-j N] [options]
 
 Reads IN (any format libsndfile reads: WAV, FLAC, AIFF, Ogg Vorbis, ...), passes
 it through the plug-in at IN's sample rate, and writes OUT in the format its
 extension names. A mono IN feeds both plug-in inputs; OUT is stereo. Files with
 more than two channels are refused. OUT appears only once it is complete.
+
+With --out-dir, every IN is rendered with the same settings into DIR, under its
+own name (its extension if the tool writes that format, else .wav), N at a time
+(default: one per processor core), each with its own plug-in instance. A take
+that fails is reported and the others still finish (exit code 4).
 
 options:
   --program N          select program N (0 to 9) first
@@ -46,6 +53,17 @@ options:
   --bits B             sample format of OUT: 16, 24 (default), 32 or float for
                        .wav and .aiff/.aif; 16 or 24 for .flac; none for .ogg
   --plugin PATH        the plug-in library to load
+  --cab CAB            a speaker cabinet after the plug-in: none (default),
+                       a built-in one (4x12-closed, 2x12, 1x12-open) or an
+                       impulse response file (mono or stereo, any rate; up to
+                       2 s are used). The response is scaled so that its mean
+                       gain over 100 Hz to 5 kHz is 0 dB; OUT keeps IN's
+                       timing and gains the response's tail at its end.
+  --cab-raw            use the response file's own level, not scaled
+  --plot FILE.png      also draw the long-term spectra of IN, of the head's
+                       output and, with --cab, of the output with the cabinet
+  --out-dir DIR        render every IN into DIR (see above)
+  -j, --jobs N         takes rendered at once with --out-dir
   -q, --quiet          print nothing on success
   -h, --help           show this help
 
@@ -108,7 +126,9 @@ const char* const demoHelp = R"(usage: tamzor demo [options]
 Synthesises a short guitar riff (plucked strings, fixed seed, about -12 dBFS
 peak like a DI recording), then renders it through a few contrasting settings
 and writes WAV files: the dry riff, clean PLS, crunch, MCJ with boost and a
-double-tracked riff through HighQ stereo.
+double-tracked riff through HighQ stereo. Each setting is written as the head
+alone (NAME.wav) and through a built-in cabinet (NAME-cab.wav); spectra.png
+shows the long-term spectra of them all.
 
 options:
   --out DIR            where to write the files (default out/demo)

@@ -2,13 +2,17 @@
 
 #include <signal.h>
 
+#include <atomic>
+
 namespace tamzor::cli {
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+// Lock-free, so safe in a signal handler, and read by every render thread.
+std::atomic<int> interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void raiseInterruptionFlag(int) { interrupted = 1; }
+extern "C" void raiseInterruptionFlag(int) { interrupted.store(1, std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -20,6 +24,6 @@ void installInterruptionHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-bool interruptionRequested() { return interrupted != 0; }
+bool interruptionRequested() { return interrupted.load(std::memory_order_relaxed) != 0; }
 
 }  // namespace tamzor::cli

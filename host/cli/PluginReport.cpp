@@ -44,9 +44,14 @@ void printParameters(std::FILE* out, host::Plugin& plugin) {
   std::fprintf(out, "Parameters (%d):\n", effect.numParams);
   std::fprintf(out, "  %2s  %-12s %-10s %-5s %s\n", "#", "name", "display", "label", "value");
   for (VstInt32 index = 0; index < effect.numParams; ++index) {
-    std::fprintf(out, "  %2d  %-12s %-10s %-5s %.6g\n", index, plugin.parameterName(index).c_str(),
+    const float value = plugin.getParameter(index);
+    // Stored as given, but the amp takes such a value at the nearer end.
+    const char* note = value < 0.0f ? "  (outside 0..1, played as 0)"
+                       : value > 1.0f ? "  (outside 0..1, played as 1)"
+                                      : "";
+    std::fprintf(out, "  %2d  %-12s %-10s %-5s %.6g%s\n", index, plugin.parameterName(index).c_str(),
                  plugin.parameterDisplay(index).c_str(), plugin.parameterLabel(index).c_str(),
-                 static_cast<double>(plugin.getParameter(index)));
+                 static_cast<double>(value), note);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "RenderToFile.h"
 
+#include <optional>
+
 #include "PendingOutputFile.h"
 #include "SoundFile.h"
 
@@ -12,15 +14,34 @@ std::string channelsText(int channels) {
 }
 
 Outcome<RenderReport> renderToFile(host::Plugin& plugin, FrameSource& source, const std::string& path,
-                                   const OutputFormat& format, const RenderOptions& options) {
+                                   const OutputFormat& format, const RenderOptions& options, RenderSpectra* spectra,
+                                   const std::string& headPath) {
+  const int rate = static_cast<int>(options.sampleRate);
+  const int channels = renderedChannels(*plugin.effect());
   Outcome<PendingOutputFile> file = PendingOutputFile::create(path);
   if (!file) return file.failure();
-  const int rate = static_cast<int>(options.sampleRate);
-  Outcome<SoundFileWriter> writer = SoundFileWriter::open(*file, format, rate, renderedChannels(*plugin.effect()));
+  Outcome<SoundFileWriter> writer = SoundFileWriter::open(*file, format, rate, channels);
   if (!writer) return writer.failure();
-  Outcome<RenderReport> report = renderBlocks(plugin, source, *writer, options);
+  std::optional<PendingOutputFile> headFile;
+  std::optional<SoundFileWriter> headWriter;
+  if (!headPath.empty()) {
+    Outcome<PendingOutputFile> created = PendingOutputFile::create(headPath);
+    if (!created) return created.failure();
+    headFile.emplace(std::move(*created));
+    Outcome<SoundFileWriter> opened = SoundFileWriter::open(*headFile, format, rate, channels);
+    if (!opened) return opened.failure();
+    headWriter.emplace(std::move(*opened));
+  }
+  RenderTaps taps;
+  taps.head = headWriter ? &*headWriter : nullptr;
+  taps.spectra = spectra;
+  Outcome<RenderReport> report = renderBlocks(plugin, source, *writer, options, taps);
   if (!report) return report;
   if (Status finished = writer->finish()) return *finished;
+  if (headWriter) {
+    if (Status finished = headWriter->finish()) return *finished;
+    if (Status committed = headFile->commit()) return *committed;
+  }
   if (Status committed = file->commit()) return *committed;
   return report;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "PendingOutputFile.h"
 
@@ -25,6 +26,11 @@ std::string majorFormatName(int format) {
   return "sound file";
 }
 
+// A failed open leaves its message in one buffer for the whole process:
+// opens run one at a time so that each reads its own (batches open files on
+// several threads).
+std::mutex openMutex;
+
 }  // namespace
 
 void SoundFileCloser::operator()(sf_private_tag* handle) const { sf_close(handle); }
@@ -34,8 +40,10 @@ Outcome<SoundFileReader> SoundFileReader::open(const std::string& path) {
   if (stat(path.c_str(), &status) != 0) return fileFailure("cannot read " + quoted(path) + ": " + systemErrorText(errno));
   if (S_ISDIR(status.st_mode)) return fileFailure("cannot read " + quoted(path) + ": it is a directory");
   SF_INFO info{};
+  std::unique_lock lock(openMutex);
   SNDFILE* raw = sf_open(path.c_str(), SFM_READ, &info);
   if (raw == nullptr) return fileFailure("cannot read " + quoted(path) + ": " + sndfileError(nullptr));
+  lock.unlock();
   SoundFileReader reader;
   reader.handle.reset(raw);
   reader.filePath = path;
@@ -65,8 +73,10 @@ Outcome<SoundFileWriter> SoundFileWriter::open(PendingOutputFile& file, const Ou
   if (!sf_format_check(&info))
     return fileFailure("cannot write " + quoted(file.target()) + " as " + format.description + " at " +
                        std::to_string(sampleRate) + " Hz");
+  std::unique_lock lock(openMutex);
   SNDFILE* raw = sf_open_fd(file.descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (raw == nullptr) return fileFailure("cannot write " + quoted(file.target()) + ": " + sndfileError(nullptr));
+  lock.unlock();
   SoundFileWriter writer;
   writer.handle.reset(raw);
   writer.target = file.target();

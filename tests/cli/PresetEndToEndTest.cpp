@@ -1,6 +1,7 @@
 // tamzor preset save / show and info: settings go into the plug-in through
 // the ABI, come back out as .fxp/.fxb files, and render the same as the
 // settings themselves.
+#include <cstdio>
 #include <sstream>
 
 #include "ToolFixture.h"
@@ -44,6 +45,29 @@ TEST_F(PresetTest, ProgramPresetHoldsTheSettingsAndItsName) {
   EXPECT_NE(parameterLine(shown.out, 2, "Drive").find("0.8"), std::string::npos) << shown.out;
   EXPECT_NE(parameterLine(shown.out, 12, "MCJ Boost").find(" 1"), std::string::npos) << shown.out;
   EXPECT_NE(parameterLine(shown.out, 0, "Input").find("0.5"), std::string::npos) << shown.out;
+}
+
+TEST_F(PresetTest, ShowPointsOutValuesOutsideTheNormalRange) {
+  // A program whose PLS memory holds Drive 5 and Volume -0.25 (as a host may
+  // store them): both are shown as stored and marked, the others are not.
+  ASSERT_EQ(run({"preset", "save", "odd.fxp"}).exitCode, 0);
+  std::string bytes = fileBytes(path("odd.fxp"));
+  ASSERT_EQ(bytes.size(), 60u + 208u);
+  const double drive = 5.0, volume = -0.25;
+  bytes.replace(60 + 88, 8, reinterpret_cast<const char*>(&drive), 8);
+  bytes.replace(60 + 128, 8, reinterpret_cast<const char*>(&volume), 8);
+  {
+    std::FILE* file = std::fopen(path("odd.fxp").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+  const ToolRun shown = run({"preset", "show", "odd.fxp"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_NE(parameterLine(shown.out, 2, "Drive").find("outside 0..1"), std::string::npos) << shown.out;
+  EXPECT_NE(parameterLine(shown.out, 9, "Volume").find("outside 0..1"), std::string::npos) << shown.out;
+  EXPECT_EQ(parameterLine(shown.out, 0, "Input").find("outside"), std::string::npos) << shown.out;
+  EXPECT_EQ(parameterLine(shown.out, 4, "Low").find("outside"), std::string::npos) << shown.out;
 }
 
 TEST_F(PresetTest, BankPresetKeepsEveryProgram) {

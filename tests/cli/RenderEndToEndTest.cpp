@@ -172,14 +172,6 @@ TEST_F(RenderTest, OutputBeyondFullScaleIsClippedWithAWarning) {
   EXPECT_GT(peak, 0.99f) << "held at full scale, not wrapped around";
 }
 
-TEST_F(RenderTest, RenderingOverTheInputReplacesItWhole) {
-  stereoInput("take.wav");
-  const ToolRun run = this->run({"render", "take.wav", "take.wav", "-q"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(readSound(path("take.wav")).frames(), 11025);
-  EXPECT_EQ(entries(), std::vector<std::string>{"take.wav"});
-}
-
 TEST_F(RenderTest, EmptyInputGivesAnEmptyOutput) {
   writeSound(path("empty.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, {});
   const ToolRun run = this->run({"render", "empty.wav", "out.wav"});

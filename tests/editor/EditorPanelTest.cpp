@@ -156,6 +156,45 @@ TEST(EditorWithEmbeddedImages, ImagesHaveTheirLayoutSizes) {
   gui::setImageResourceLookup(nullptr);
 }
 
+// FNV-1a over the decoded pixels, each as four little-endian bytes.
+std::uint64_t digestOf(const gui::PixelImage& image) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (std::size_t i = 0; i < image.pixelCount(); ++i)
+    for (int shift = 0; shift < 32; shift += 8) {
+      hash ^= (image.pixels()[i] >> shift) & 0xffu;
+      hash *= 0x100000001b3u;
+    }
+  return hash;
+}
+
+TEST(EditorWithEmbeddedImages, DecodeToTheSamePixelsOnEveryPlatform) {
+  // The same values are expected from every platform's decoder (libpng on
+  // Linux, the system's image codecs on Windows): the artwork as the
+  // editor's images, premultiplied, the lamp's 16-bit channels reduced.
+  guitest::OffscreenWindows windows;
+  gui::setImageResourceLookup(nullptr);
+  ChannelEffect effect;
+  new RIDuvaro(&effect);  // installs the plug-in's images; owned by the effect
+  const struct {
+    int number;
+    int width, height;
+    std::uint64_t digest;
+  } images[] = {
+      {1, 45, 2835, 0xf3b6ae0f235535a3u}, {2, 45, 2835, 0x10b52cb5cdbf2b00u}, {3, 50, 52, 0x678227b5841be69cu},
+      {4, 8, 16, 0xaf686e1f6ef19882u},    {5, 50, 52, 0xb78907acc73c1774u},   {6, 45, 2835, 0xf3b6ae0f235535a3u},
+      {128, 660, 248, 0xe1adcc07e2208a5du},
+  };
+  for (const auto& image : images) {
+    auto* bitmap = new CBitmap(image.number);
+    EXPECT_EQ(bitmap->getWidth(), image.width) << image.number;
+    EXPECT_EQ(bitmap->getHeight(), image.height) << image.number;
+    EXPECT_EQ(digestOf(bitmap->pixels()), image.digest)
+        << "image " << image.number << " decodes to 0x" << std::hex << digestOf(bitmap->pixels());
+    bitmap->forget();
+  }
+  gui::setImageResourceLookup(nullptr);
+}
+
 TEST(EditorWithoutImages, OpensWithEmptyControlsAndKeepsThePanelSize) {
   guitest::OffscreenWindows windows;
   ChannelEffect effect;

@@ -372,11 +372,29 @@ TEST_F(EditorX11Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
   pumpUntil([] { return false; }, 3);
   plugin->dispatch(effEditClose);
   EXPECT_EQ(hostErrors, 0);
-  // A parent that never existed.
-  EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x7fffff00)), 1);
+  EXPECT_EQ(hostErrors, 0);
+}
+
+TEST_F(EditorX11Test, OpenAnswersZeroWhenNoWindowCanBeMadeAndWorksLater) {
+  // A parent that never existed, and no display at all: no window, answer 0.
+  EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x7fffff00)), 0);
   pumpUntil([] { return false; }, 3);
   plugin->dispatch(effEditClose);
+  unsetenv("DISPLAY");
+  EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 0);
+  plugin->dispatch(effEditIdle);
+  plugin->dispatch(effEditClose);
+  setenv("DISPLAY", server->displayName().c_str(), 1);
+  EXPECT_EQ(childCount(), 0);
   EXPECT_EQ(hostErrors, 0);
+  // The editor stayed closed and opens normally once a window can be made.
+  ASSERT_TRUE(openEditor());
+  EXPECT_EQ(childCount(), 1);
+  clickAt(162, 204);
+  pumpUntil([&] { return plugin->getParameter(kBoost) == 1.0f; });
+  EXPECT_EQ(plugin->getParameter(kBoost), 1.0f);
+  plugin->dispatch(effEditClose);
+  EXPECT_EQ(childCount(), 0);
 }
 
 TEST_F(EditorX11Test, TheEditorRunsOnAHostThreadOtherThanTheEffectsCreator) {
@@ -438,8 +456,8 @@ TEST(EditorX11ServerLoss, TheXServerGoingAwayDoesNotEndTheHost) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   plugin.dispatch(effEditClose);
-  // The editor opens again later (without a server it draws offscreen).
-  EXPECT_EQ(plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+  // Without a server no window can be made: the editor says so and stays closed.
+  EXPECT_EQ(plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 0);
   plugin.dispatch(effEditIdle);
   plugin.setParameter(kDrive, 0.3f);
   plugin.dispatch(effEditIdle);

@@ -2,8 +2,6 @@
 // testing, keyboard focus and tab, switch clicks and window events.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include "CAnimKnob.h"
 #include "CBitmap.h"
 #include "COnOffButton.h"
@@ -15,48 +13,31 @@ using testimages::pixelAt;
 
 namespace {
 
-// An image of one colour (premultiplied ARGB32).
-CBitmap* solidImage(int width, int height, double r, double g, double b, double a) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, r, g, b, a);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  return new CBitmap(surface);
+// An image of one premultiplied colour.
+CBitmap* solidImage(int width, int height, std::uint32_t colour) {
+  return new CBitmap(gui::PixelImage(width, height, colour));
 }
 
 // Two stacked halves: upper red, lower green, both opaque.
 CBitmap* twoStateImage(int width, int height) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, 2 * height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 0, 0);
-  cairo_rectangle(cr, 0, 0, width, height);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0, 1, 0);
-  cairo_rectangle(cr, 0, height, width, height);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  return new CBitmap(surface);
+  gui::PixelImage image(width, 2 * height, 0xffff0000u);
+  for (int y = height; y < 2 * height; ++y)
+    for (int x = 0; x < width; ++x) image.at(x, y) = 0xff00ff00u;
+  return new CBitmap(std::move(image));
 }
 
 // A film strip of 63 sub-images of 10 x 10 whose red channel is the index.
 CBitmap* filmStrip() {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 630);
-  cairo_t* cr = cairo_create(surface);
-  for (int i = 0; i < 63; ++i) {
-    cairo_set_source_rgb(cr, i / 255.0, 0, 0);
-    cairo_rectangle(cr, 0, 10 * i, 10, 10);
-    cairo_fill(cr);
-  }
-  cairo_destroy(cr);
-  return new CBitmap(surface);
+  gui::PixelImage image(10, 630);
+  for (int y = 0; y < 630; ++y)
+    for (int x = 0; x < 10; ++x) image.at(x, y) = 0xff000000u | (static_cast<std::uint32_t>(y / 10) << 16);
+  return new CBitmap(std::move(image));
 }
 
 class FrameTest : public ::testing::Test {
  protected:
   FrameTest() {
-    auto* background = solidImage(100, 60, 0, 0, 1, 1);  // opaque blue
+    auto* background = solidImage(100, 60, 0xff0000ffu);  // opaque blue
     frame = std::make_unique<CFrame>(CRect{0, 0, 100, 60}, nullptr, &journal);
     frame->setBackground(background);
     background->forget();
@@ -70,7 +51,7 @@ class FrameTest : public ::testing::Test {
 };
 
 TEST_F(FrameTest, DrawsBackgroundOpaqueAndBlendsControlsInOrder) {
-  auto* halfWhite = solidImage(20, 40, 1, 1, 1, 0.5);
+  auto* halfWhite = solidImage(20, 40, 0x80808080u);  // white at alpha 128
   auto* red = twoStateImage(20, 20);
   auto* lower = new COnOffButton(CRect::fromOriginAndSize(10, 10, 20, 20), &journal, 1, red);
   auto* upper = new COnOffButton(CRect::fromOriginAndSize(20, 10, 20, 20), &journal, 2, halfWhite);

@@ -22,7 +22,8 @@ class KnobTest : public ::testing::Test {
 
   // Draws the knob as the frame's idle would.
   void draw() {
-    CDrawContext context(frame.picture());
+    gui::PixelImage picture(300, 300);
+    CDrawContext context(picture);
     knob->draw(context);
   }
 

@@ -1,8 +1,6 @@
 #include "TestImages.h"
 
-#include <cairo.h>
-#include <png.h>
-
+#include <algorithm>
 #include <cstring>
 
 namespace testimages {
@@ -10,12 +8,25 @@ namespace {
 
 ResourceTable* current = nullptr;
 
-void appendToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+void putBigEndian(std::vector<unsigned char>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
-void noFlush(png_structp) {}
+std::uint32_t crc32(const unsigned char* data, std::size_t size, std::uint32_t crc = 0xffffffffu) {
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return crc;
+}
+
+void appendChunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& data) {
+  putBigEndian(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  putBigEndian(out, crc32(out.data() + typeAt, out.size() - typeAt) ^ 0xffffffffu);
+}
 
 void put16(std::vector<unsigned char>& out, std::size_t at, std::uint16_t v) {
   out[at] = static_cast<unsigned char>(v & 0xff);
@@ -28,37 +39,49 @@ void put32(std::vector<unsigned char>& out, std::size_t at, std::uint32_t v) {
 }  // namespace
 
 std::vector<unsigned char> makePng(int width, int height, int bitDepth, const Pixels& pixels) {
-  std::vector<unsigned char> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, appendToVector, noFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const int bytesPerChannel = bitDepth == 16 ? 2 : 1;
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(bytesPerChannel));
+  // Filter type 0 on every row, the rows stored in uncompressed deflate
+  // blocks: a valid PNG file that any decoder reads, made without a library.
+  const std::size_t bytesPerChannel = bitDepth == 16 ? 2 : 1;
+  std::vector<unsigned char> raw;
   for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
     for (int x = 0; x < width; ++x) {
       const Rgba p = pixels(x, y);
-      const std::uint16_t channels[4] = {p.r, p.g, p.b, p.a};
-      for (int c = 0; c < 4; ++c) {
-        const std::size_t at = (static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(c)) * static_cast<std::size_t>(bytesPerChannel);
-        if (bytesPerChannel == 2) {
-          row[at] = static_cast<unsigned char>(channels[c] >> 8);  // big-endian
-          row[at + 1] = static_cast<unsigned char>(channels[c] & 0xff);
-        } else {
-          row[at] = static_cast<unsigned char>(channels[c]);
-        }
+      for (std::uint16_t channel : {p.r, p.g, p.b, p.a}) {
+        if (bytesPerChannel == 2) raw.push_back(static_cast<unsigned char>(channel >> 8));  // big-endian
+        raw.push_back(static_cast<unsigned char>(channel & 0xff));
       }
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  std::vector<unsigned char> zlib{0x78, 0x01};
+  constexpr std::size_t kBlock = 65535;
+  for (std::size_t at = 0; at < raw.size() || at == 0; at += kBlock) {
+    const std::size_t length = std::min(kBlock, raw.size() - at);
+    zlib.push_back(at + length >= raw.size() ? 1 : 0);
+    zlib.push_back(static_cast<unsigned char>(length & 0xff));
+    zlib.push_back(static_cast<unsigned char>(length >> 8));
+    zlib.push_back(static_cast<unsigned char>(~length & 0xff));
+    zlib.push_back(static_cast<unsigned char>((~length >> 8) & 0xff));
+    zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+    if (raw.empty()) break;
+  }
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521u;
+    b = (b + a) % 65521u;
+  }
+  putBigEndian(zlib, (b << 16) | a);
+
+  std::vector<unsigned char> header;
+  putBigEndian(header, static_cast<std::uint32_t>(width));
+  putBigEndian(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {static_cast<unsigned char>(bitDepth), 6, 0, 0, 0});  // RGBA, no interlace
+
+  std::vector<unsigned char> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  appendChunk(out, "IHDR", header);
+  appendChunk(out, "IDAT", zlib);
+  appendChunk(out, "IEND", {});
   return out;
 }
 
@@ -131,14 +154,6 @@ void addPanelImages(ResourceTable& table) {
   }));
 }
 
-std::uint32_t pixelAt(void* cairoSurface, int x, int y) {
-  auto* surface = static_cast<cairo_surface_t*>(cairoSurface);
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::uint32_t pixel = 0;
-  std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
-  return pixel;
-}
+std::uint32_t pixelAt(const gui::PixelImage& picture, int x, int y) { return picture.at(x, y); }
 
 }  // namespace testimages

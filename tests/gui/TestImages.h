@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ImageResources.h"
+#include "PixelImage.h"
 
 namespace testimages {
 
@@ -40,7 +41,7 @@ class ResourceTable {
 // white and upper half opaque black, and a background with a gradient.
 void addPanelImages(ResourceTable& table);
 
-// Reads one premultiplied pixel of an ARGB32 cairo image surface.
-std::uint32_t pixelAt(void* cairoSurface, int x, int y);
+// Reads one premultiplied pixel of a picture.
+std::uint32_t pixelAt(const gui::PixelImage& picture, int x, int y);
 
 }  // namespace testimages

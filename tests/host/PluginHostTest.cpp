@@ -11,10 +11,16 @@ namespace {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-TEST(PluginHost, MissingFileIsADlopenFailure) {
+#ifdef _WIN32
+constexpr const char* kLoaderFailure = "LoadLibrary failed: ";
+#else
+constexpr const char* kLoaderFailure = "dlopen failed: ";
+#endif
+
+TEST(PluginHost, MissingFileIsALoaderFailure) {
   LoadResult loaded = loadPlugin("/nonexistent/directory/NoSuchPlugin.so");
   EXPECT_FALSE(loaded);
-  EXPECT_TRUE(startsWith(loaded.error, "dlopen failed: ")) << loaded.error;
+  EXPECT_TRUE(startsWith(loaded.error, kLoaderFailure)) << loaded.error;
   EXPECT_NE(loaded.error.find("NoSuchPlugin.so"), std::string::npos) << loaded.error;
 }
 

@@ -27,7 +27,13 @@ VstIntPtr VSTCALLBACK probeDispatcher(AEffect* effect, VstInt32 opcode, VstInt32
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) AEffect* probeEntry(audioMasterCallback host) __asm__("main");
+#ifdef _WIN32
+#define TAMZOR_TEST_EXPORT __declspec(dllexport)
+#else
+#define TAMZOR_TEST_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" TAMZOR_TEST_EXPORT AEffect* probeEntry(audioMasterCallback host) __asm__("main");
 
 AEffect* probeEntry(audioMasterCallback host) {
   if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;

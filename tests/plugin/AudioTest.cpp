@@ -151,6 +151,40 @@ TEST_F(AudioTest, VeryLowHostRatesStayFinite) {
   }
 }
 
+TEST_F(AudioTest, ControlsOutsideTheRangeSoundLikeTheNearestEnd) {
+  // Values are stored as given, but the model takes each control within 0..1,
+  // so no stored value can be louder than the loudest legal setting.
+  plugin->setParameter(10, 1.0f);
+  struct Case {
+    VstInt32 index;
+    float stored, heard;
+  };
+  const Case cases[] = {{0, 1e30f, 1.0f},  {0, -3.0f, 0.0f}, {2, 1e30f, 1.0f}, {2, -1e30f, 0.0f},
+                        {3, 7.0f, 1.0f},   {3, -7.0f, 0.0f}, {4, 1e30f, 1.0f}, {5, -1e30f, 0.0f},
+                        {6, 1e30f, 1.0f},  {7, 1e30f, 1.0f}, {7, -2.0f, 0.0f}, {8, 1e30f, 1.0f},
+                        {9, 1e30f, 1.0f},  {9, -1e30f, 0.0f}};
+  const std::vector<float> shortRiff(riff.begin(), riff.begin() + 8192);
+  for (const Case& c : cases) {
+    for (float channel : {0.0f, 1.0f}) {
+      auto stored = tamzor::test::loadBuiltPlugin();
+      auto heard = tamzor::test::loadBuiltPlugin();
+      for (auto* p : {stored.get(), heard.get()}) {
+        p->setParameter(10, 1.0f);
+        p->setParameter(1, channel);
+      }
+      stored->setParameter(c.index, c.stored);
+      heard->setParameter(c.index, c.heard);
+      EXPECT_EQ(stored->getParameter(c.index), c.stored);
+      plugin.swap(stored);
+      const Stereo out = render(shortRiff);
+      plugin.swap(heard);
+      const Stereo expected = render(shortRiff);
+      EXPECT_EQ(out.left, expected.left) << "parameter " << c.index << " at " << c.stored;
+      EXPECT_EQ(out.right, expected.right) << "parameter " << c.index << " at " << c.stored;
+    }
+  }
+}
+
 TEST_F(AudioTest, NonFiniteInputIsTreatedAsSilenceAndTheAmpRecovers) {
   plugin->setParameter(10, 1.0f);
   const Stereo clean = render(riff);

@@ -135,6 +135,33 @@ TEST_F(ProgramTest, NumbersThatAreNotFiniteAreRefused) {
   EXPECT_EQ(plugin->chunk(false), bank);
 }
 
+TEST_F(ProgramTest, RememberedValuesBeyondTheFloatRangeAreRefused) {
+  // The memories are doubles, but each recalled value becomes a float
+  // parameter that must equal its memory: one that no float holds is refused
+  // like a number that is not finite.
+  const Bytes bank = plugin->chunk(false);
+  const double tooLarge[] = {1e39, -1e300, std::numeric_limits<double>::max()};
+  const std::size_t offsets[] = {80, 88, 136, 144, 200};
+  for (double value : tooLarge) {
+    for (std::size_t offset : offsets) {
+      Bytes program = plugin->chunk(true);
+      Bytes bad = bank;
+      put(program, offset, value);
+      put(bad, 208 * 3 + offset, value);
+      EXPECT_EQ(plugin->setChunk(program, true), 0) << offset << " " << value;
+      EXPECT_EQ(plugin->setChunk(bad, false), 0) << offset << " " << value;
+    }
+  }
+  EXPECT_EQ(plugin->chunk(false), bank);
+
+  // The largest float still fits, and is recalled exactly.
+  Bytes program = plugin->chunk(true);
+  put(program, 88, static_cast<double>(std::numeric_limits<float>::max()));
+  EXPECT_EQ(plugin->setChunk(program, true), 1);
+  EXPECT_EQ(plugin->getParameter(2), std::numeric_limits<float>::max());
+  EXPECT_EQ(singleAt(plugin->chunk(true), 32), std::numeric_limits<float>::max());
+}
+
 TEST_F(ProgramTest, BankLoadKeepsTheCurrentProgramAndAppliesIt) {
   plugin->setProgram(4);
   Bytes bank = plugin->chunk(false);

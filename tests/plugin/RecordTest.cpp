@@ -1,12 +1,11 @@
 // The effect record and the exported entry points, seen from a host.
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "LoadedPlugin.h"
+#include "host/SharedLibrary.h"
 
 namespace tamzor::test {
 namespace {
@@ -104,16 +103,18 @@ TEST(EntryPoint, HostAnsweringZeroToTheVersionGetsNoEffect) {
 }
 
 TEST(EntryPoint, MainAndVSTPluginMainAreOneFunction) {
-  void* library = dlopen(TAMZOR_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  void* entry = dlsym(library, "VSTPluginMain");
+  const host::OpenedLibrary library = host::openLibrary(TAMZOR_PLUGIN_PATH, false);
+  ASSERT_NE(library.handle, nullptr) << library.error;
+  void* entry = host::findSymbol(library.handle, "VSTPluginMain");
   EXPECT_NE(entry, nullptr);
-  EXPECT_EQ(dlsym(library, "main"), entry);
+  EXPECT_EQ(host::findSymbol(library.handle, "main"), entry);
   auto create = reinterpret_cast<VstPluginMainProc>(entry);
   EXPECT_EQ(create(nullptr), nullptr);  // no host callback, no effect
-  dlclose(library);
+  host::closeLibrary(library.handle);
 }
 
+#ifndef _WIN32
+// (The Windows DLL's export table is read in WindowsModuleTest.cpp.)
 TEST(EntryPoint, ExportsOnlyItsTwoEntryPoints) {
   const std::string command = std::string("nm -D --defined-only '") + TAMZOR_PLUGIN_PATH + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -128,6 +129,7 @@ TEST(EntryPoint, ExportsOnlyItsTwoEntryPoints) {
   }
   EXPECT_EQ(names, (std::set<std::string>{"VSTPluginMain", "main"}));
 }
+#endif
 
 TEST(EntryPoint, TwoInstancesKeepTheirOwnState) {
   auto first = loadBuiltPlugin();

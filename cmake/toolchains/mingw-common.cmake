@@ -1,0 +1,24 @@
+# Shared part of the Windows cross toolchains (mingw-w64, POSIX thread model).
+# Included by the per-target files, which set TAMZOR_MINGW_TRIPLE and the
+# target's code generation flags first.
+set(CMAKE_SYSTEM_NAME Windows)
+
+set(CMAKE_C_COMPILER ${TAMZOR_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TAMZOR_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${TAMZOR_MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TAMZOR_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_C_FLAGS_INIT "${TAMZOR_MINGW_CODEGEN}")
+set(CMAKE_CXX_FLAGS_INIT "${TAMZOR_MINGW_CODEGEN}")
+
+# The C++ runtime, libgcc and the thread library are linked in statically: a
+# host loads the DLL (or runs a test program) with nothing but the system's
+# own DLLs beside it.
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+endforeach()

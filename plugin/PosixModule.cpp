@@ -1,0 +1,9 @@
+// Module handle where there is none: the editor's images are compiled into
+// the library itself.
+#include "plugin/ModuleInstance.h"
+
+namespace tamzor {
+
+void* moduleInstance() { return nullptr; }
+
+}  // namespace tamzor

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Checks a Windows DLL of the plug-in as a host's loader sees it:
+#   scripts/check-windows-dll.sh DLL x64|x86 [--x87]
+# - it exports exactly VSTPluginMain and main;
+# - it imports only system DLLs (its C++ runtime is linked in statically);
+# - its machine type is x86-64 or i386;
+# - with --x87: no SSE or SSE2 instruction anywhere in its code.
+# Prints one line per check and exits non-zero when any fails.
+set -uo pipefail
+
+dll=$1
+arch=$2
+x87=${3:-}
+case $arch in
+  x64) objdump=x86_64-w64-mingw32-objdump; format=pei-x86-64 ;;
+  x86) objdump=i686-w64-mingw32-objdump; format=pei-i386 ;;
+  *) echo "unknown architecture $arch" >&2; exit 2 ;;
+esac
+
+failures=0
+check() {  # name, then the condition's exit status
+  if [ "$2" -eq 0 ]; then echo "  ok    $1"; else echo "  FAIL  $1"; failures=$((failures + 1)); fi
+}
+
+headers=$("$objdump" -p "$dll")
+
+exports=$(awk '/\[Ordinal\/Name Pointer\] Table/{table=1; next} table && /^\t\[/{print $NF; next} table{exit}' \
+  <<<"$headers" | sort | tr '\n' ' ')
+[ "$exports" = "VSTPluginMain main " ]
+check "exports exactly VSTPluginMain and main (found: $exports)" $?
+
+# System DLLs a plug-in may import; a toolchain runtime DLL (libstdc++-6,
+# libgcc_s_*, libwinpthread-1 ...) would have to be shipped beside it.
+system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|imm32|uxtheme|dwmapi|shlwapi|version|winmm|gdiplus|windowscodecs|msimg32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+imports=$(awk '/DLL Name:/{print $3}' <<<"$headers" | tr '\n' ' ')
+foreign=$(awk '/DLL Name:/{print tolower($3)}' <<<"$headers" | grep -Ev "$system_dlls" | tr '\n' ' ' || true)
+[ -n "$imports" ] && [ -z "$foreign" ]
+check "imports only system DLLs ($imports)${foreign:+; not system: $foreign}" $?
+
+file_format=$("$objdump" -f "$dll" | awk '/file format/{print $NF}')
+[ "$file_format" = "$format" ]
+check "machine type $format (found: $file_format)" $?
+
+if [ "$x87" = --x87 ]; then
+  # SSE and SSE2 instructions either name an xmm register (or an mm register
+  # for their integer forms) or are one of the few without operands of that
+  # kind: MXCSR access, fences, prefetches, non-temporal stores, clflush.
+  sse=$("$objdump" -d --no-show-raw-insn "$dll" |
+    grep -Ei '%[xyz]?mm[0-9]|\s(ldmxcsr|stmxcsr|[lsm]fence|prefetch[a-z0-9]*|movnti|movntq|maskmovq|clflush)\b' |
+    head -5 || true)
+  [ -z "$sse" ]
+  check "no SSE or SSE2 instruction${sse:+; found:
+$sse}" $?
+fi
+
+exit $((failures > 0))

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the three Windows DLLs (scripts/build-windows.sh) and tests them:
+# - every DLL: exports, imports and machine type; the 32-bit x87 one also has
+#   no SSE instruction (scripts/check-windows-dll.sh);
+# - x64: the plug-in's ABI tests, the host layer's tests, the model's tests
+#   and the concurrency stress test, cross-built and run under wine64 in a
+#   private wine prefix.
+# 32-bit Windows programs cannot run here (wine64 runs 64-bit programs only),
+# so the 32-bit DLLs are checked but not executed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+scripts/install-missing.sh wine64 googletest
+TAMZOR_WINDOWS_TESTS=ON scripts/build-windows.sh "$@"
+
+build_root=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}
+module=Dravik_Tamzor_Head_v1_0.dll
+failed=0
+
+echo "test-windows: checking the DLLs"
+for target in "x64 x64" "x86 x86" "x86-nosse2 x86 --x87"; do
+  read -r name arch x87 <<<"$target"
+  echo " $name"
+  scripts/check-windows-dll.sh "dist/windows/$name/$module" "$arch" $x87 || failed=1
+done
+
+x64=$build_root/x64
+cmake --build "$x64" --target plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests \
+  tamzor_gui_tests tamzor_editor_tests
+
+# The prefix is created once (wine's first start takes a while) and kept
+# running for the tests by a persistent wine server, stopped at the end.
+export WINEPREFIX=$PWD/$x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+wine_dir=/usr/lib/wine
+echo "test-windows: starting wine in $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+"$wine_dir/wineserver64" -p
+trap '"$wine_dir/wineserver64" -k 2>/dev/null || true' EXIT
+"$wine_dir/wine64" wineboot -i >/dev/null 2>&1 || true
+
+ctest --test-dir "$x64" --output-on-failure -j2 || failed=1
+
+echo "test-windows: $((SECONDS - started)) s"
+exit $failed

@@ -1,0 +1,134 @@
+// Fuzzes the chunk operations: a program or bank chunk of any size and
+// contents goes to effSetChunk, then everything is read back (both chunks,
+// every parameter and its texts, every program name) and a block is
+// processed, in the loaded program and in every other one. A refused chunk
+// must change nothing; an accepted one must leave consistent state: every
+// parameter finite, the current values equal to the program record's, and
+// each remembered value of the selected channel equal to its parameter.
+//
+// Input: one byte of options (bit 0 program or bank chunk, bit 1 stereo,
+// bit 2 HighQ, bits 4-7 the program selected first), then the chunk bytes.
+#include <cstring>
+
+#include "FuzzHost.h"
+
+namespace {
+
+using namespace tamzor::fuzz;
+
+constexpr std::size_t kProgramSize = 208;
+constexpr std::size_t kBankSize = 2080;
+
+std::vector<unsigned char> readChunk(AEffect* effect, bool preset) {
+  void* data = nullptr;
+  const VstIntPtr size = dispatch(effect, effGetChunk, preset ? 1 : 0, 0, &data);
+  check(size == static_cast<VstIntPtr>(preset ? kProgramSize : kBankSize) && data != nullptr, "chunk size");
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  return std::vector<unsigned char>(bytes, bytes + size);
+}
+
+template <typename T>
+T at(const std::vector<unsigned char>& bytes, std::size_t offset) {
+  T value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+// Offsets in a program record of the per-channel singles and of their
+// remembered values (relative to the channel's memory), by parameter index.
+struct PerChannel {
+  VstInt32 index;
+  std::size_t single;
+  std::size_t remembered;
+};
+constexpr PerChannel kPerChannel[] = {
+    {0, 24, 0}, {2, 32, 8}, {7, 52, 16}, {4, 40, 24}, {5, 44, 32}, {6, 48, 40}, {9, 56, 48}, {8, 68, 56},
+};
+// Offsets of all thirteen singles, by parameter index.
+constexpr std::size_t kSingleOffset[13] = {24, 28, 32, 36, 40, 44, 48, 52, 68, 56, 60, 64, 72};
+
+void checkConsistent(AEffect* effect) {
+  const std::vector<unsigned char> program = readChunk(effect, true);
+  for (VstInt32 index = 0; index < 13; ++index) {
+    const float value = effect->getParameter(effect, index);
+    check(std::isfinite(value), "a parameter is not finite");
+    check(std::memcmp(&value, program.data() + kSingleOffset[index], sizeof value) == 0,
+          "a current value differs from the program record");
+  }
+  const bool mcj = effect->getParameter(effect, 1) >= 0.5f;
+  const std::size_t memory = mcj ? 144 : 80;
+  for (const PerChannel& parameter : kPerChannel) {
+    const double remembered = at<double>(program, memory + parameter.remembered);
+    check(static_cast<double>(effect->getParameter(effect, parameter.index)) == remembered,
+          "a current value differs from the selected channel's memory");
+  }
+}
+
+void readEverything(AEffect* effect) {
+  char text[256];
+  for (VstInt32 index = -1; index <= 13; ++index) {
+    for (VstInt32 opcode : {effGetParamName, effGetParamLabel, effGetParamDisplay}) {
+      std::memset(text, 0, sizeof text);
+      dispatch(effect, opcode, index, 0, text);
+      for (std::size_t i = 32; i < sizeof text; ++i) check(text[i] == 0, "parameter text beyond its bound");
+    }
+  }
+  for (VstInt32 index = 0; index <= 10; ++index) {
+    std::memset(text, 0, sizeof text);
+    dispatch(effect, effGetProgramNameIndexed, index, 0, text);
+    for (std::size_t i = kVstMaxProgNameLen + 1; i < sizeof text; ++i) check(text[i] == 0, "program name beyond its bound");
+  }
+  std::memset(text, 0, sizeof text);
+  dispatch(effect, effGetProgramName, 0, 0, text);
+  for (std::size_t i = kVstMaxProgNameLen + 1; i < sizeof text; ++i) check(text[i] == 0, "program name beyond its bound");
+  readChunk(effect, false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t options = bytes[0];
+  const bool preset = (options & 1) != 0;
+  const VstInt32 selected = (options >> 4) % 10;
+  // The host's bytes, exactly as many as it says.
+  const std::vector<unsigned char> chunk(bytes + 1, bytes + size);
+
+  AEffect* effect = createEffect();
+  effect->setParameter(effect, 10, (options & 2) != 0 ? 1.0f : 0.0f);
+  effect->setParameter(effect, 11, (options & 4) != 0 ? 1.0f : 0.0f);
+  dispatch(effect, effSetProgram, 0, selected);
+  const std::vector<unsigned char> bankBefore = readChunk(effect, false);
+
+  const VstIntPtr answer = dispatch(effect, effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(chunk.size()),
+                                    const_cast<unsigned char*>(chunk.data()));
+  check(answer == 0 || answer == 1, "effSetChunk answers 0 or 1");
+  check(dispatch(effect, effGetProgram) == selected, "a chunk changed the current program");
+  if (answer == 0) {
+    check(readChunk(effect, false) == bankBefore, "a refused chunk changed the bank");
+  } else {
+    check(chunk.size() == (preset ? kProgramSize : kBankSize), "a chunk of the wrong size was taken");
+  }
+
+  // Two blocks in every program, the loaded one first.
+  std::vector<float> left(64), right(64);
+  for (int step = 0; step <= 10; ++step) {
+    if (step > 0) dispatch(effect, effSetProgram, 0, step - 1);
+    checkConsistent(effect);
+    readEverything(effect);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      left[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+      right[i] = -left[i];
+    }
+    float* inputs[] = {left.data(), right.data()};
+    for (int block = 0; block < 2; ++block) {
+      effect->processReplacing(effect, inputs, inputs, static_cast<VstInt32>(left.size()));
+      for (std::size_t i = 0; i < left.size(); ++i) {
+        check(std::isfinite(left[i]) && std::isfinite(right[i]), "an output sample is not finite");
+        check(std::fabs(left[i]) < 100.0f && std::fabs(right[i]) < 100.0f, "an output sample is louder than the amp can be");
+      }
+    }
+  }
+  check(dispatch(effect, effClose) == 1, "effClose through the record answers 1");
+  return 0;
+}
