@@ -15,6 +15,8 @@ packages=(
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
   # readable reports): the AddressSanitizer pass and the fuzz targets
   clang libclang-rt-14-dev llvm
+  # 32-bit builds run under emulation; GoogleTest built from its sources there
+  gcc-multilib g++-multilib qemu-user googletest
 )
 
 missing=()
