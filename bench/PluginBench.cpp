@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "PluckedString.h"
@@ -20,6 +21,13 @@ const std::vector<float>& riff() {
   return signal;
 }
 
+// The module under test: the one built beside the benchmark, or the one the
+// environment variable TAMZOR_PLUGIN names (to compare two builds).
+const char* pluginPath() {
+  const char* path = std::getenv("TAMZOR_PLUGIN");
+  return path != nullptr && *path != '\0' ? path : TAMZOR_PLUGIN_PATH;
+}
+
 void BM_PluginRealTimeFactor(benchmark::State& state) {
   const bool highQuality = state.range(0) != 0;
   const bool stereo = state.range(1) != 0;
@@ -28,7 +36,7 @@ void BM_PluginRealTimeFactor(benchmark::State& state) {
 
   for (auto _ : state) {
     state.PauseTiming();
-    tamzor::host::LoadResult loaded = tamzor::host::loadPlugin(TAMZOR_PLUGIN_PATH);
+    tamzor::host::LoadResult loaded = tamzor::host::loadPlugin(pluginPath());
     if (!loaded) {
       state.SkipWithError(loaded.error.c_str());
       return;

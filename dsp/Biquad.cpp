@@ -1,5 +1,7 @@
 #include "dsp/Biquad.h"
 
+#include "dsp/DetMath.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -11,7 +13,7 @@ namespace {
 // denominator shared by every kind of section.
 double designDenominator(Biquad& section, double f, double Q, double fs)
 {
-    const double K = std::tan(std::numbers::pi * f / fs);
+    const double K = detmath::tan(std::numbers::pi * f / fs);
     const double K2 = K * K;
     const double a0 = 1.0 + K / Q + K2;
     section.a1 = 2.0 * (K2 - 1.0);
@@ -44,7 +46,7 @@ void designLowShelf(Biquad& section, double f, double Q, double G, double fs)
 {
     const double K = designDenominator(section, f, Q, fs);
     const double K2 = K * K;
-    const double root = std::sqrt(2.0 * G);
+    const double root = detmath::sqrt(2.0 * G);
     section.b0 = 1.0 + root * K + G * K2;
     section.b1 = 2.0 * (G * K2 - 1.0);
     section.b2 = 1.0 - root * K + G * K2;

@@ -12,6 +12,7 @@
 // both lanes, so code written for double also runs on Lanes.
 
 #include "dsp/Biquad.h"
+#include "dsp/DetMath.h"
 #include "dsp/HalfbandFilter.h"
 #include "dsp/PowerAmp.h"
 #include "dsp/ToneStack.h"
@@ -179,8 +180,8 @@ inline Lanes limitPositiveHalf(Lanes v)
         return v;
     }
     const Lanes t = mul(broadcast(-0.025), v);
-    const double left = (mask & 1) != 0 ? std::exp(leftLane(t)) : 0.0;
-    const double right = (mask & 2) != 0 ? std::exp(rightLane(t)) : 0.0;
+    const double left = (mask & 1) != 0 ? detmath::exp(leftLane(t)) : 0.0;
+    const double right = (mask & 2) != 0 ? detmath::exp(rightLane(t)) : 0.0;
     const Lanes limited = mul(broadcast(40.0), sub(broadcast(1.0), both(left, right)));
     return select(positive, limited, v);
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/AmpChain.h"
 #include "dsp/Biquad.h"
+#include "dsp/DetMath.h"
 #include "dsp/OversamplingCascade.h"
 #include "dsp/PowerAmp.h"
 #include "dsp/Preamp.h"
@@ -36,7 +37,7 @@ inline void prepareToneStack(ToneStack& stack, const BlockSettings& settings)
 inline double limitPositiveHalf(double v)
 {
     if (v > 0.0) {
-        return 40.0 * (1.0 - std::exp(-0.025 * v));
+        return 40.0 * (1.0 - detmath::exp(-0.025 * v));
     }
     return v;
 }
@@ -48,7 +49,7 @@ inline constexpr double antiDenormalAmplitude = 1e-10;
 // its block: restarts with every block and is exactly 0 at its last sample.
 inline double antiDenormalTerm(double samplePeriod, int remaining)
 {
-    return antiDenormalAmplitude * std::sin(6283.19304 * samplePeriod * static_cast<double>(remaining));
+    return antiDenormalAmplitude * detmath::sin(6283.19304 * samplePeriod * static_cast<double>(remaining));
 }
 
 // The largest host sample the model takes as it is, 80 dB above full scale;

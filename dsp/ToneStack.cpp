@@ -1,5 +1,7 @@
 #include "dsp/ToneStack.h"
 
+#include "dsp/DetMath.h"
+
 #include <cmath>
 
 namespace tamzor::dsp {
@@ -77,7 +79,7 @@ void recompute(ToneStack& stack, double low, double mid, double high, double con
     s.lastContour = contour;
 
     // Audio taper of the bass potentiometer: 0.0099541 at 0, 0.99541 at 1.
-    const double l = std::pow(10.0, 2.0 * (low - 1.001));
+    const double l = detmath::exp10(2.0 * (low - 1.001));
     const double m = mid;
     const double t = high;
     const double k = contour;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DetMath.h"
 #include "dsp/TubeFit.h"
 
 #include <cmath>
@@ -66,7 +67,7 @@ inline void process(TriodeStage& stage, double& x, double fs)
         Vg = v;
     } else {
         const double h = stage.h;
-        Vg = (std::sqrt(1.0 - 4.0 * h * Vk + 4.0 * h * v) + (2.0 * h * Vk - 1.0)) * stage.h2inv;
+        Vg = (detmath::sqrt(1.0 - 4.0 * h * Vk + 4.0 * h * v) + (2.0 * h * Vk - 1.0)) * stage.h2inv;
     }
     stage.Vg = Vg;
     const double Ig = (v - Vg) * stage.gRg;

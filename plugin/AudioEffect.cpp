@@ -7,6 +7,7 @@
 
 #include "plugin/AEffEditor.h"
 #include "plugin/BoundedText.h"
+#include "plugin/FloatingPointScope.h"
 #include "plugin/PointerOpcodes.h"
 #include "plugin/ValueStrings.h"
 
@@ -223,6 +224,7 @@ VstIntPtr AudioEffect::dispatchEntry(AEffect* record, VstInt32 opcode, VstInt32 
                                      float opt) {
   AudioEffect* effect = effectOf(record);
   if (effect == nullptr) return 0;
+  const tamzor::FloatingPointScope floatingPoint;
   const VstIntPtr result = effect->dispatcher(opcode, index, value, ptr, opt);
   if (opcode == effClose) {
     delete effect;
@@ -236,6 +238,7 @@ void AudioEffect::processEntry(AEffect* record, float** inputs, float** outputs,
   if (effect == nullptr || sampleFrames <= 0 ||
       !hasChannels(record, inputs, outputs))
     return;
+  const tamzor::FloatingPointScope floatingPoint;
   effect->process(inputs, outputs, sampleFrames);
 }
 
@@ -244,6 +247,7 @@ void AudioEffect::processReplacingEntry(AEffect* record, float** inputs, float**
   if (effect == nullptr || sampleFrames <= 0 ||
       !hasChannels(record, inputs, outputs))
     return;
+  const tamzor::FloatingPointScope floatingPoint;
   effect->processReplacing(inputs, outputs, sampleFrames);
 }
 
@@ -253,11 +257,15 @@ void AudioEffect::processDoubleReplacingEntry(AEffect* record, double** inputs, 
   if (effect == nullptr || sampleFrames <= 0 ||
       !hasChannels(record, inputs, outputs))
     return;
+  const tamzor::FloatingPointScope floatingPoint;
   effect->processDoubleReplacing(inputs, outputs, sampleFrames);
 }
 
 void AudioEffect::setParameterEntry(AEffect* record, VstInt32 index, float value) {
-  if (AudioEffect* effect = effectOf(record)) effect->setParameter(index, value);
+  if (AudioEffect* effect = effectOf(record)) {
+    const tamzor::FloatingPointScope floatingPoint;
+    effect->setParameter(index, value);
+  }
 }
 
 float AudioEffect::getParameterEntry(AEffect* record, VstInt32 index) {

@@ -3,10 +3,16 @@
 // Windows DLL exports both names through exports.def).
 #include "plugin/AudioEffect.h"
 #include "plugin/EffectFactory.h"
+#include "plugin/FloatingPointScope.h"
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
   if (audioMaster == nullptr || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-  AudioEffect* effect = createEffectInstance(audioMaster);
+  AudioEffect* effect = nullptr;
+  {
+    // The construction designs the model: in the model's floating-point state.
+    const tamzor::FloatingPointScope floatingPoint;
+    effect = createEffectInstance(audioMaster);
+  }
   return effect != nullptr ? effect->getAeffect() : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/DetMath.h"
 #include "plugin/BoundedText.h"
 
 namespace tamzor {
@@ -10,6 +11,13 @@ namespace tamzor {
 namespace {
 
 constexpr int kFloatWidth = 8;
+
+// 10^count, exact for the few places a text has.
+double powerOfTen(int count) {
+  double power = 1.0;
+  for (int i = 0; i < count; ++i) power *= 10.0;
+  return power;
+}
 
 }  // namespace
 
@@ -37,7 +45,7 @@ void float2string(float value, char* text, int maxLen) {
 
   ++width;  // the decimal point
   // v is finite and below 1e8 here, so its integer part fits 64 bits.
-  auto integer = static_cast<std::int64_t>(std::floor(v));
+  auto integer = static_cast<std::int64_t>(detmath::floor(v));
   char reversed[kFloatWidth + 1] = {};
   int digits = 0;
   do {
@@ -61,7 +69,8 @@ void float2string(float value, char* text, int maxLen) {
   if (width >= kFloatWidth) return;
 
   const int count = kFloatWidth - width;
-  double m = std::fmod(v, 1.0) * std::pow(10.0, count);
+  // fmod's result is exact by definition, so every C library gives the same.
+  double m = std::fmod(v, 1.0) * powerOfTen(count);
   char fraction[kFloatWidth + 1] = {};
   for (int i = count - 1; i >= 0; --i) {
     if (m <= 0) {
@@ -81,7 +90,7 @@ void dB2string(float value, char* text, int maxLen) {
     boundedCopy(text, "-oo", maxLen);
     return;
   }
-  const auto logarithm = static_cast<float>(std::log10(static_cast<double>(value)));
+  const auto logarithm = static_cast<float>(detmath::log10(static_cast<double>(value)));
   const auto decibels = static_cast<float>(20.0 * static_cast<double>(logarithm));
   float2string(decibels, text, maxLen);
 }

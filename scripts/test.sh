@@ -23,6 +23,8 @@ cmake --build "$tsan_dir" --target threads_tests tamzor_editor_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 "$tsan_dir/tests/threads/threads_tests"
 "$tsan_dir/tests/editor/tamzor_editor_tests"
+scripts/test-cli-tsan.sh
 scripts/test-windows.sh
+scripts/test-windows-editor.sh
 scripts/test-asan.sh
 scripts/fuzz.sh 25

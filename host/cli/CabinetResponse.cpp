@@ -69,6 +69,10 @@ Outcome<std::vector<float>> resampled(const std::vector<float>& interleaved, int
   if (const int error = src_simple(&data, SRC_SINC_BEST_QUALITY, channels); error != 0)
     return fileFailure("cannot resample " + quoted(path) + ": " + src_strerror(error));
   output.resize(static_cast<std::size_t>(data.output_frames_gen) * static_cast<std::size_t>(channels));
+  // Samples of a response are weights per sample period: at a higher rate
+  // each weighs less, so that the response keeps its gain at every frequency.
+  const auto weight = static_cast<float>(1.0 / ratio);
+  for (float& sample : output) sample *= weight;
   return output;
 }
 
@@ -110,7 +114,8 @@ Status prepareResponse(CabinetResponse& response, bool normalise, const std::str
 
   const auto longest = static_cast<std::size_t>(longestResponseSeconds * response.sampleRate);
   if (response.length() > longest) {
-    response.warnings.push_back(what + " lasts " + secondsText(static_cast<double>(response.length()) / response.sampleRate) +
+    const double seconds = std::max(response.sourceSeconds, static_cast<double>(response.length()) / response.sampleRate);
+    response.warnings.push_back(what + " lasts " + secondsText(seconds) +
                                 "; only its first " + secondsText(longestResponseSeconds) + " are used");
     truncateWithFade(response.channels, longest, response.sampleRate);
   }
@@ -156,6 +161,7 @@ Outcome<CabinetResponse> loadResponseFile(const std::string& path, int sampleRat
   const auto slash = path.find_last_of('/');
   response.name = slash == std::string::npos ? path : path.substr(slash + 1);
   response.sampleRate = sampleRate;
+  if (reader->frames() > frames) response.sourceSeconds = static_cast<double>(reader->frames()) / reader->sampleRate();
   response.channels.assign(static_cast<std::size_t>(channels), {});
   const std::size_t length = interleaved.size() / static_cast<std::size_t>(channels);
   for (int c = 0; c < channels; ++c) {

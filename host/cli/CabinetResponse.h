@@ -31,6 +31,7 @@ struct CabinetResponse {
   int sampleRate = 0;
   std::vector<std::vector<double>> channels;  // 1 or 2 of equal length
   std::vector<std::string> warnings;          // shown to the user once
+  double sourceSeconds = 0.0;                 // a file's whole duration when only its start was read
 
   std::size_t length() const { return channels.empty() ? 0 : channels[0].size(); }
 };

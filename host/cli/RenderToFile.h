@@ -14,7 +14,7 @@ namespace tamzor::cli {
 
 // `spectra`, if given, collects the render's long-term spectra. With a
 // cabinet, a non-empty `headPath` also receives the plug-in's output before
-// the cabinet; then both files appear, or neither.
+// the cabinet. Each file appears only once both are complete.
 Outcome<RenderReport> renderToFile(host::Plugin& plugin, FrameSource& source, const std::string& path,
                                    const OutputFormat& format, const RenderOptions& options,
                                    RenderSpectra* spectra = nullptr, const std::string& headPath = {});

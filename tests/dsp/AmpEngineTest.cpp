@@ -50,7 +50,7 @@ TEST(ProcessingLoopTest, LimiterSoftensOnlyThePositiveHalf)
 TEST(ProcessingLoopTest, AntiDenormalTermRestartsEachBlockAndEndsAtZero)
 {
     EXPECT_EQ(antiDenormalTerm(1.0 / 176400.0, 0), 0.0);
-    EXPECT_EQ(antiDenormalTerm(1.0 / 176400.0, 7), 1e-10 * std::sin(6283.19304 * (1.0 / 176400.0) * 7.0));
+    EXPECT_EQ(antiDenormalTerm(1.0 / 176400.0, 7), 1e-10 * tamzor::detmath::sin(6283.19304 * (1.0 / 176400.0) * 7.0));
     EXPECT_EQ(modelInput(std::numeric_limits<float>::quiet_NaN(), 0.0), 0.0f);
     EXPECT_EQ(modelInput(-std::numeric_limits<float>::infinity(), 1e-10), 1e-10f);
     EXPECT_EQ(modelInput(0.25f, 1e-10), static_cast<float>(0.25 + 1e-10));

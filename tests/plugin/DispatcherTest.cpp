@@ -214,7 +214,9 @@ TEST_F(DispatcherTest, SuspendAndResumeKeepAllState) {
 
 TEST_F(DispatcherTest, OutOfRangeProgramSelectionIsIgnored) {
   dispatch(effSetProgram, 0, 4);
-  for (VstIntPtr program : {VstIntPtr{10}, VstIntPtr{-1}, VstIntPtr{1} << 40}) {
+  std::vector<VstIntPtr> programs = {10, -1};
+  if constexpr (sizeof(VstIntPtr) > 4) programs.push_back(static_cast<VstIntPtr>(std::int64_t{1} << 40));
+  for (VstIntPtr program : programs) {
     EXPECT_EQ(dispatch(effSetProgram, 0, program), 0);
     EXPECT_EQ(dispatch(effGetProgram), 4);
   }

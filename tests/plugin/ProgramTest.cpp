@@ -105,9 +105,11 @@ TEST_F(ProgramTest, WrongSizesAreRefused) {
   plugin->setParameter(2, 0.8f);
   const Bytes bank = plugin->chunk(false);
   Bytes changed(4096, 0x3F);
-  const VstIntPtr beyond32Bits = (VstIntPtr{1} << 32) + 208;
-  for (auto [size, preset] : {std::pair<VstIntPtr, bool>{207, true}, {209, true}, {0, true}, {2080, true},
-                              {2079, false}, {2081, false}, {208, false}, {-1, false}, {beyond32Bits, true}}) {
+  std::vector<std::pair<VstIntPtr, bool>> sizes = {{207, true},   {209, true},   {0, true},     {2080, true},
+                                                   {2079, false}, {2081, false}, {208, false}, {-1, false}};
+  // A size beyond 32 bits that would read as 208 if cut to 32 (64-bit hosts only).
+  if constexpr (sizeof(VstIntPtr) > 4) sizes.emplace_back(static_cast<VstIntPtr>((std::int64_t{1} << 32) + 208), true);
+  for (auto [size, preset] : sizes) {
     EXPECT_EQ(dispatch(effSetChunk, preset ? 1 : 0, size, changed.data()), 0) << size;
   }
   EXPECT_EQ(plugin->chunk(false), bank);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Windows editor end to end, after scripts/test-windows.sh has built the
+# DLLs and the x64 tree: checks that every DLL carries the images, renders the reference panels with the Linux build's tamzor-panel,
+# then runs the Windows host test under wine64 in a private X server. It opens
+# the x64 DLL's editor in a window of its own, drives it with real input,
+# compares the window's pixels with the references and saves the panel as
+# Windows draws it (panel-windows.png in the x64 tree's tests/editor).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+echo "test-windows-editor: the images bound into each DLL"
+for target in "x64 x64" "x86 x86" "x86-nosse2 x86"; do
+  read -r name arch <<<"$target"
+  echo " $name"
+  scripts/check-windows-resources.sh "dist/windows/$name/Dravik_Tamzor_Head_v1_0.dll" "$arch"
+done
+
+build_dir=${TAMZOR_BUILD_DIR:-build}
+x64=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}/x64
+cmake --build "$build_dir" --target tamzor-panel
+cmake --build "$x64" --target tamzor_editor_win32_tests
+
+references=$PWD/$x64/tests/editor/panel-references
+mkdir -p "$references"
+cp tests/editor/PanelSettings.txt "$references/settings.txt"
+grep -v '^#' tests/editor/PanelSettings.txt | while read -r name settings; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2086
+  "$build_dir/editor/tamzor-panel" "$references/$name.png" $settings
+done
+
+export WINEPREFIX=$PWD/$x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+export TAMZOR_PANEL_REFERENCES=$references TAMZOR_PANEL_CAPTURES=$PWD/$x64/tests/editor
+wine_dir=/usr/lib/wine
+mkdir -p "$WINEPREFIX"
+# A private X server for wine's windows; wine's server is started inside it
+# and stopped again at the end.
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+  "'"$wine_dir"'/wineserver64" -k 2>/dev/null || true
+  "'"$wine_dir"'/wineserver64" -p
+  trap "\"'"$wine_dir"'/wineserver64\" -k 2>/dev/null || true" EXIT
+  "'"$wine_dir"'/wine64" wineboot -i >/dev/null 2>&1 || true
+  "'"$wine_dir"'/wine64" "'"$x64"'/tests/editor/tamzor_editor_win32_tests.exe" --gtest_brief=1'
+echo "test-windows-editor: the panel as Windows draws it: $x64/tests/editor/panel-windows.png"
+echo "test-windows-editor: $((SECONDS - started)) s"

@@ -1,0 +1,509 @@
+// The built DLL's editor in a Windows host: a top-level window of the test's
+// own, effEditOpen with its handle, real input through SendInput, a message
+// loop with effEditIdle, the window's pixels read back and compared with the
+// Linux rendering of the same parameter values, effEditClose. Runs under
+// wine64 in a private X server (scripts/test-windows-editor.sh).
+#include <gtest/gtest.h>
+
+#include <initguid.h>
+
+#include <windows.h>
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ImageDecoding.h"
+#include "host/PluginHost.h"
+
+namespace {
+
+using tamzor::host::HostRequest;
+using tamzor::host::Plugin;
+
+constexpr VstInt32 kInput = 0, kChannel = 1, kDrive = 2, kContour = 7, kVolume = 9, kBoost = 12;
+constexpr VstIntPtr kVirtUp = 12;
+constexpr int kPanelWidth = 660, kPanelHeight = 248;
+constexpr int kParentWidth = 700, kParentHeight = 320;
+
+LRESULT CALLBACK parentProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND makeParent() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = parentProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = L"TamzorTestHost";
+    registered = RegisterClassExW(&windowClass) != 0;
+  }
+  RECT frame{0, 0, kParentWidth, kParentHeight};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  HWND parent = CreateWindowExW(0, L"TamzorTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (parent != nullptr) {
+    ShowWindow(parent, SW_SHOW);
+    UpdateWindow(parent);
+    SetForegroundWindow(parent);
+  }
+  return parent;
+}
+
+int childCount(HWND parent) {
+  int count = 0;
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) ++count;
+  return count;
+}
+
+class EditorWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent = makeParent();
+    ASSERT_NE(parent, nullptr);
+    auto loaded = tamzor::host::loadPlugin(TAMZOR_PLUGIN_PATH);
+    ASSERT_TRUE(loaded) << loaded.error;
+    plugin = std::move(loaded.plugin);
+    ASSERT_EQ(plugin->effect()->flags, 0x31);  // with an editor
+  }
+
+  void TearDown() override {
+    releaseEverything();
+    plugin.reset();
+    if (parent != nullptr) DestroyWindow(parent);
+    pumpMessages();
+  }
+
+  static void pumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  // The host's message loop with effEditIdle about 40 times a second, until
+  // `done` holds or `rounds` have passed.
+  void pumpUntil(const std::function<bool()>& done, int rounds = 100) {
+    for (int i = 0; i < rounds; ++i) {
+      pumpMessages();
+      plugin->dispatch(effEditIdle);
+      if (done()) return;
+      Sleep(25);
+    }
+  }
+  void settle() {
+    pumpUntil([] { return false; }, 8);
+  }
+
+  bool openEditor() {
+    ERect* rect = nullptr;
+    if (plugin->dispatch(effEditGetRect, 0, 0, &rect) != 1 || rect == nullptr) return false;
+    if (rect->right - rect->left != kPanelWidth || rect->bottom - rect->top != kPanelHeight) return false;
+    const bool opened = plugin->dispatch(effEditOpen, 0, 0, parent) == 1;
+    settle();
+    return opened;
+  }
+  HWND editorWindow() const { return GetWindow(parent, GW_CHILD); }
+
+  // Real input at panel coordinates (which may lie outside the panel).
+  void moveTo(int x, int y) {
+    POINT screen{x, y};
+    ClientToScreen(parent, &screen);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = screen.x * 65536 / GetSystemMetrics(SM_CXSCREEN) + 1;
+    input.mi.dy = screen.y * 65536 / GetSystemMetrics(SM_CYSCREEN) + 1;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+    pumpMessages();
+  }
+  void mouse(DWORD flags, DWORD data = 0) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    input.mi.mouseData = data;
+    SendInput(1, &input, sizeof input);
+    pumpMessages();
+  }
+  void key(WORD virtualKey, bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+    pumpMessages();
+    if (down) held.push_back(virtualKey);
+  }
+  void releaseEverything() {
+    for (WORD k : held) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = k;
+      input.ki.dwFlags = KEYEVENTF_KEYUP;
+      SendInput(1, &input, sizeof input);
+    }
+    held.clear();
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) mouse(MOUSEEVENTF_LEFTUP);
+  }
+  void clickAt(int x, int y, WORD modifier = 0) {
+    moveTo(x, y);
+    if (modifier != 0) key(modifier, true);
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    mouse(MOUSEEVENTF_LEFTUP);
+    if (modifier != 0) key(modifier, false);
+  }
+  // A drag from (x, y) in steps of 10 pixels to (x + dx, y + dy),
+  // interleaved with the host's idle.
+  void drag(int x, int y, int dx, int dy, WORD modifier = 0) {
+    moveTo(x, y);
+    if (modifier != 0) key(modifier, true);
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
+    for (int step = 1; step <= steps; ++step) {
+      moveTo(x + dx * step / steps, y + dy * step / steps);
+      plugin->dispatch(effEditIdle);
+    }
+    mouse(MOUSEEVENTF_LEFTUP);
+    if (modifier != 0) key(modifier, false);
+  }
+
+  // The same as window messages posted to the editor's window, carrying
+  // modifier keys in their key state. (Under wine, modifier keys sent with
+  // SendInput do not last: wine takes them from the X server again as the
+  // pointer moves.)
+  void postedDrag(int x, int y, int dx, int dy, WPARAM modifiers) {
+    HWND child = editorWindow();
+    PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON | modifiers, MAKELPARAM(x, y));
+    pumpMessages();
+    const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
+    for (int step = 1; step <= steps; ++step) {
+      PostMessageW(child, WM_MOUSEMOVE, MK_LBUTTON | modifiers, MAKELPARAM(x + dx * step / steps, y + dy * step / steps));
+      pumpMessages();
+      plugin->dispatch(effEditIdle);
+    }
+    PostMessageW(child, WM_LBUTTONUP, modifiers, MAKELPARAM(x + dx, y + dy));
+    pumpMessages();
+  }
+
+  // Gesture requests sent so far, as "begin 2", "automate 2", "end 2".
+  std::vector<std::string> gestureRequests() {
+    std::vector<std::string> out;
+    for (const HostRequest& r : plugin->requests()) {
+      const std::string index = std::to_string(r.index);
+      if (r.opcode == audioMasterBeginEdit) out.push_back("begin " + index);
+      if (r.opcode == audioMasterEndEdit) out.push_back("end " + index);
+      if (r.opcode == audioMasterAutomate && (out.empty() || out.back() != "automate " + index))
+        out.push_back("automate " + index);
+    }
+    plugin->clearRequests();
+    return out;
+  }
+
+  HWND parent = nullptr;
+  std::unique_ptr<Plugin> plugin;
+  std::vector<WORD> held;
+};
+
+// The editor window's pixels as 0xRRGGBB, read back from the screen.
+std::vector<std::uint32_t> capture(HWND window) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPanelWidth) * kPanelHeight, 0);
+  HDC source = GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kPanelWidth;
+  info.bmiHeader.biHeight = -kPanelHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(memory, section);
+  BitBlt(memory, 0, 0, kPanelWidth, kPanelHeight, source, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* read = static_cast<const std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = read[i] & 0xffffffu;
+  SelectObject(memory, previous);
+  DeleteObject(section);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+  return pixels;
+}
+
+// Writes 0xRRGGBB pixels as a PNG file with the system's image codecs.
+bool writePng(const std::vector<std::uint32_t>& pixels, const std::wstring& path) {
+  IWICImagingFactory* factory = nullptr;
+  IWICStream* stream = nullptr;
+  IWICBitmapEncoder* encoder = nullptr;
+  IWICBitmapFrameEncode* frame = nullptr;
+  bool written = false;
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                 reinterpret_cast<void**>(&factory))) &&
+      SUCCEEDED(factory->CreateStream(&stream)) &&
+      SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+      SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+      SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+      SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+      SUCCEEDED(frame->SetSize(kPanelWidth, kPanelHeight))) {
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+    std::vector<std::uint32_t> copy(pixels);
+    written = SUCCEEDED(frame->SetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat32bppBGR) &&
+              SUCCEEDED(frame->WritePixels(kPanelHeight, kPanelWidth * 4, static_cast<UINT>(copy.size() * 4),
+                                           reinterpret_cast<BYTE*>(copy.data()))) &&
+              SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  }
+  if (frame != nullptr) frame->Release();
+  if (encoder != nullptr) encoder->Release();
+  if (stream != nullptr) stream->Release();
+  if (factory != nullptr) factory->Release();
+  if (SUCCEEDED(com)) CoUninitialize();
+  return written;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+TEST_F(EditorWin32Test, RealInputReachesTheEffectAndTheHost) {
+  plugin->setParameter(kDrive, 0.2f);
+  plugin->setParameter(kVolume, 0.5f);
+  plugin->setParameter(kContour, 0.9f);
+  ASSERT_TRUE(openEditor());
+  HWND child = editorWindow();
+  ASSERT_NE(child, nullptr);
+  RECT client{};
+  GetClientRect(child, &client);
+  EXPECT_EQ(client.right, kPanelWidth);
+  EXPECT_EQ(client.bottom, kPanelHeight);
+  EXPECT_TRUE(IsWindowVisible(child));
+  plugin->clearRequests();
+
+  // Drag Drive 100 pixels up.
+  drag(207, 198, 0, -100);
+  pumpUntil([&] { return plugin->getParameter(kDrive) > 0.69f; });
+  EXPECT_FLOAT_EQ(plugin->getParameter(kDrive), 0.7f);
+  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 2", "automate 2", "end 2"}));
+
+  // With Shift held: 100 pixels are a third of the range. A Shift pressed
+  // in the middle of a drag re-anchors it, so the value does not jump.
+  plugin->setParameter(kDrive, 0.2f);
+  postedDrag(207, 198, 0, -100, MK_SHIFT);
+  settle();
+  EXPECT_NEAR(plugin->getParameter(kDrive), 0.2f + 100.0f / 300.0f, 1e-6f);
+  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 2", "automate 2", "end 2"}));
+  plugin->clearRequests();
+
+  // A drag that leaves the window keeps going, and ends where it is released.
+  plugin->setParameter(kDrive, 0.9f);
+  settle();
+  drag(207, 198, 0, 100);  // to row 298, below the panel
+  settle();
+  EXPECT_FLOAT_EQ(plugin->getParameter(kDrive), 0.4f);
+  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 2", "automate 2", "end 2"}));
+
+  // Ctrl-click: back to the default.
+  clickAt(322, 198, VK_CONTROL);
+  pumpUntil([&] { return plugin->getParameter(kContour) == 0.5f; });
+  EXPECT_EQ(plugin->getParameter(kContour), 0.5f);
+  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 7", "automate 7", "end 7"}));
+
+  // A switch click.
+  clickAt(162, 204);
+  pumpUntil([&] { return plugin->getParameter(kBoost) == 1.0f; });
+  EXPECT_EQ(plugin->getParameter(kBoost), 1.0f);
+  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 12", "automate 12", "end 12"}));
+
+  // The Channel switch: only Channel itself is automated.
+  clickAt(125, 205);
+  pumpUntil([&] { return plugin->getParameter(kChannel) == 1.0f; });
+  EXPECT_EQ(plugin->getParameter(kChannel), 1.0f);
+  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 1", "automate 1", "end 1"}));
+  clickAt(125, 205);
+  pumpUntil([&] { return plugin->getParameter(kChannel) == 0.0f; });
+  EXPECT_FLOAT_EQ(plugin->getParameter(kDrive), 0.4f);  // recalled from this channel's memory
+  plugin->clearRequests();
+
+  // One wheel notch up on Volume.
+  moveTo(571, 198);
+  mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+  pumpUntil([&] { return plugin->getParameter(kVolume) > 0.55f; });
+  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.6f);
+  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 9", "automate 9", "end 9"}));
+
+  // Keys from the host go to the knob touched last; tab moves on.
+  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 0.0f), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.7f);
+  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 1.0f), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.71f);
+  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, 2, nullptr, 0.0f), 0);  // tab after Volume: not handled
+  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, 2, nullptr, 0.0f), 1);  // tab from nothing: Input
+  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 0.0f), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(kInput), 0.6f);
+  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'q', 0, nullptr, 0.0f), 0);
+  // Keys typed into the editor's own window while it has the focus.
+  SetFocus(child);
+  key(VK_DOWN, true);
+  key(VK_DOWN, false);
+  pumpUntil([&] { return plugin->getParameter(kInput) < 0.55f; });
+  EXPECT_FLOAT_EQ(plugin->getParameter(kInput), 0.5f);
+  plugin->clearRequests();
+
+  plugin->dispatch(effEditClose);
+  pumpMessages();
+  EXPECT_EQ(childCount(parent), 0);
+}
+
+// The settings file: a name, then INDEX=VALUE for each parameter.
+struct Setting {
+  std::string name;
+  float values[13];
+};
+
+std::vector<Setting> readSettings(const std::string& path) {
+  std::vector<Setting> settings;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    Setting setting{};
+    words >> setting.name;
+    std::string assignment;
+    int count = 0;
+    while (words >> assignment) {
+      const auto equals = assignment.find('=');
+      const int index = std::atoi(assignment.substr(0, equals).c_str());
+      if (equals == std::string::npos || index < 0 || index > 12) continue;
+      setting.values[index] = std::strtof(assignment.c_str() + equals + 1, nullptr);
+      ++count;
+    }
+    if (count == 13) settings.push_back(setting);
+  }
+  return settings;
+}
+
+TEST_F(EditorWin32Test, TheWindowShowsTheLinuxRenderingPixelForPixel) {
+  const std::string references = environment("TAMZOR_PANEL_REFERENCES");
+  if (references.empty()) GTEST_SKIP() << "TAMZOR_PANEL_REFERENCES names no directory of reference renderings";
+  const std::vector<Setting> settings = readSettings(references + "/settings.txt");
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(openEditor());
+  HWND child = editorWindow();
+  ASSERT_NE(child, nullptr);
+  for (const Setting& setting : settings) {
+    // Channel first: selecting a channel recalls its remembered knobs, which
+    // the following values then replace.
+    plugin->setParameter(kChannel, setting.values[kChannel]);
+    for (VstInt32 i = 0; i < 13; ++i) plugin->setParameter(i, setting.values[i]);
+    for (VstInt32 i = 0; i < 13; ++i) ASSERT_EQ(plugin->getParameter(i), setting.values[i]) << setting.name << " " << i;
+    settle();
+    // Hide and show again: the whole window is painted through WM_PAINT.
+    ShowWindow(parent, SW_HIDE);
+    ShowWindow(parent, SW_SHOW);
+    settle();
+    const std::vector<std::uint32_t> shown = capture(child);
+
+    std::ifstream file(references + "/" + setting.name + ".png", std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto reference = gui::decodePng(bytes.data(), bytes.size());
+    ASSERT_TRUE(reference) << "no reference rendering " << setting.name;
+    ASSERT_EQ(reference->width(), kPanelWidth);
+    ASSERT_EQ(reference->height(), kPanelHeight);
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != (reference->pixels()[i] & 0xffffffu);
+    EXPECT_EQ(differing, 0) << setting.name << ": pixels differing from the Linux rendering";
+    std::printf("[ pixels   ] %-8s %d of %d pixels differ from the Linux rendering\n", setting.name.c_str(), differing,
+                static_cast<int>(shown.size()));
+    const std::string captures = environment("TAMZOR_PANEL_CAPTURES");
+    if (!captures.empty() && setting.name == "readme") {
+      const std::string path = captures + "/panel-windows.png";
+      EXPECT_TRUE(writePng(shown, std::wstring(path.begin(), path.end())));
+    }
+  }
+  plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorWin32Test, OpenAndCloseCyclesLeaveNoWindowOrGraphicsObject) {
+  ASSERT_TRUE(openEditor());
+  // The editor's window class, which the library gives back with its last window.
+  wchar_t className[128] = {};
+  ASSERT_GT(GetClassNameW(editorWindow(), className, 128), 0);
+  const auto classModule = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(editorWindow(), GWLP_HINSTANCE));
+  plugin->dispatch(effEditClose);
+  pumpMessages();
+  const DWORD gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  for (int cycle = 0; cycle < 40; ++cycle) {
+    ASSERT_TRUE(openEditor());
+    ASSERT_EQ(childCount(parent), 1);
+    if (cycle % 8 == 0) {
+      plugin->setParameter(kDrive, static_cast<float>(cycle) / 40.0f);
+      ASSERT_TRUE(openEditor());  // open twice: still one window
+      ASSERT_EQ(childCount(parent), 1);
+    }
+    plugin->dispatch(effEditClose);
+    pumpMessages();
+    ASSERT_EQ(childCount(parent), 0);
+  }
+  WNDCLASSEXW unused{};
+  unused.cbSize = sizeof unused;
+  EXPECT_FALSE(GetClassInfoExW(classModule, className, &unused)) << "the window class is still registered";
+  // (wine answers 0 for both counts; Windows counts them.)
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjects);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects);
+  std::printf("[ objects  ] GDI %lu, USER %lu before and after 40 cycles\n", static_cast<unsigned long>(gdiObjects),
+              static_cast<unsigned long>(userObjects));
+}
+
+TEST_F(EditorWin32Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
+  ASSERT_TRUE(openEditor());
+  moveTo(207, 198);
+  mouse(MOUSEEVENTF_LEFTDOWN);  // in the middle of a drag
+  pumpUntil([] { return false; }, 3);
+  DestroyWindow(parent);
+  parent = nullptr;
+  mouse(MOUSEEVENTF_LEFTUP);
+  pumpUntil([] { return false; }, 5);
+  plugin->dispatch(effEditClose);
+  // Every gesture that began has ended.
+  int open = 0;
+  for (const HostRequest& r : plugin->requests()) open += (r.opcode == audioMasterBeginEdit) - (r.opcode == audioMasterEndEdit);
+  EXPECT_EQ(open, 0);
+  // A handle that is no window is harmless too.
+  plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x7ff0)));
+  plugin->dispatch(effEditIdle);
+  plugin->dispatch(effEditClose);
+  parent = makeParent();
+  ASSERT_TRUE(openEditor());
+  plugin->dispatch(effEditClose);
+}
+
+TEST_F(EditorWin32Test, ClosingTheEffectWithTheEditorOpenClosesTheEditor) {
+  ASSERT_TRUE(openEditor());
+  ASSERT_EQ(childCount(parent), 1);
+  moveTo(207, 198);
+  mouse(MOUSEEVENTF_LEFTDOWN);  // a drag in progress
+  pumpUntil([] { return false; }, 3);
+  plugin->close();
+  mouse(MOUSEEVENTF_LEFTUP);
+  pumpMessages();
+  EXPECT_EQ(childCount(parent), 0);
+}
+
+}  // namespace
