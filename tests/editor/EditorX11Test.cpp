@@ -20,7 +20,15 @@
 #include <thread>
 #include <vector>
 
+// AddressSanitizer, as GCC and as clang announce it.
 #if defined(__SANITIZE_ADDRESS__)
+#define TAMZOR_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMZOR_TEST_ASAN 1
+#endif
+#endif
+#if defined(TAMZOR_TEST_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -431,7 +439,7 @@ TEST(EditorX11ServerLoss, TheXServerGoingAwayDoesNotEndTheHost) {
   GTEST_SKIP() << "Xlib's own handling of a lost connection juggles its display lock in a way the "
                   "thread checker reports";
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAMZOR_TEST_ASAN)
   // Both connections to the lost server are given up without freeing them.
   __lsan::ScopedDisabler connectionsLeftBehind;
 #endif
