@@ -4,15 +4,25 @@
 # (-mfpmath=387 -mno-sse), and runs them under qemu-i386 through CTest. The
 # golden render must give the bytes of the x86-64 build in both.
 #
-# Left to the native build: the frequency-analysis tests of the sound and of
-# the half-band responses (AmpSoundTest, HalfbandFilter.Responses...), which
-# take minutes under emulation and check nothing that depends on the
-# arithmetic configuration; and the render comparisons of the model library
-# built three ways, which the native build runs.
+# qemu-i386 runs SSE2 code some 20 times slower than native and x87 code
+# (emulated in software) some 300 to 500 times slower, so each configuration
+# runs a subset:
+# - SSE2: everything but the frequency-analysis tests of the sound and of the
+#   half-band responses (AmpSoundTest, HalfbandFilter.Responses...), which
+#   take minutes and check nothing that depends on the arithmetic
+#   configuration;
+# - x87: the golden render (which carries the whole model, subnormal stretch
+#   included), the bit digests of the mathematics functions, the model
+#   elements' own tests, and the plug-in's tests except the long renders of
+#   the audio and model-engine tests, which the native and SSE2 passes run.
+# The render comparisons of the model library built three ways run natively.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TAMZOR_BUILD_DIR:-build}
-excluded='^(AmpSoundTest\.|HalfbandFilter\.ResponsesMeetPassbandCornerAndStopband|dsp_optimised_build|dsp_both_configurations)'
+excluded_sse2='^(AmpSoundTest\.|HalfbandFilter\.ResponsesMeetPassbandCornerAndStopband|dsp_optimised_build|dsp_both_configurations)'
+excluded_x87='^(AmpSoundTest|AmpEngineTest|Factors/FactorTest|ConfigurationMailboxTest|RateConfigurationTest|DetMathAccuracy|AudioTest)\.'
+excluded_x87+='|^(HalfbandFilter\.ResponsesMeet|Biquad\.ProcessRealises|ToneStack\.(ProcessRealises|PassesNothing)|PreampTest\.McjBoostSettles)'
+excluded_x87+='|^(dsp_optimised_build|dsp_both_configurations)'
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -25,6 +35,7 @@ for config in sse2 x87; do
     -DTAMZOR_EDITOR=OFF -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
   cmake --build "$dir" --target dsp_tests plugin_tests golden_render
   echo "test-32bit: ${config} under qemu-i386"
-  ctest --test-dir "$dir" -j2 --output-on-failure -E "$excluded"
+  excluded_var=excluded_${config}
+  ctest --test-dir "$dir" -j2 --output-on-failure -E "${!excluded_var}"
 done
 echo "test-32bit: both 32-bit configurations passed in $(( $(date +%s) - start )) s"
