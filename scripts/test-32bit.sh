@@ -13,16 +13,18 @@
 #   configuration;
 # - x87: the golden render (which carries the whole model, subnormal stretch
 #   included), the bit digests of the mathematics functions, the model
-#   elements' own tests, and the plug-in's tests except the long renders of
-#   the audio and model-engine tests, which the native and SSE2 passes run.
+#   elements' own tests, and the plug-in's tests, but not the long renders of
+#   the model-engine, audio and response tests nor the accuracy sweep of the
+#   mathematics functions, which the native and SSE2 passes run.
 # The render comparisons of the model library built three ways run natively.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TAMZOR_BUILD_DIR:-build}
-excluded_sse2='^(AmpSoundTest\.|HalfbandFilter\.ResponsesMeetPassbandCornerAndStopband|dsp_optimised_build|dsp_both_configurations)'
-excluded_x87='^(AmpSoundTest|AmpEngineTest|Factors/FactorTest|ConfigurationMailboxTest|RateConfigurationTest|DetMathAccuracy|AudioTest)\.'
-excluded_x87+='|^(HalfbandFilter\.ResponsesMeet|Biquad\.ProcessRealises|ToneStack\.(ProcessRealises|PassesNothing)|PreampTest\.McjBoostSettles)'
-excluded_x87+='|^(dsp_optimised_build|dsp_both_configurations)'
+# Test cases left out under emulation, as GoogleTest filters.
+filter_sse2='-AmpSoundTest.*:HalfbandFilter.ResponsesMeetPassbandCornerAndStopband'
+filter_x87="${filter_sse2}:AmpEngineTest.*:Factors/FactorTest.*:ConfigurationMailboxTest.*:RateConfigurationTest.*"
+filter_x87+=':DetMathAccuracy.*:AudioTest.*:Biquad.ProcessRealises*:ToneStack.ProcessRealises*'
+filter_x87+=':ToneStack.PassesNothing*:PreampTest.McjBoostSettles*'
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -30,12 +32,13 @@ fi
 start=$(date +%s)
 for config in sse2 x87; do
   dir=${build_dir}-i386-${config}
+  filter_var=filter_${config}
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386-${config}.cmake \
-    -DTAMZOR_EDITOR=OFF -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-  cmake --build "$dir" --target dsp_tests plugin_tests golden_render
+    -DTAMZOR_EDITOR=OFF -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF "${launcher[@]}" \
+    "-DTAMZOR_EMULATED_GTEST_FILTER=${!filter_var}" >/dev/null
+  cmake --build "$dir" --target dsp_tests plugin_tests plugin_abi_transcript golden_render
   echo "test-32bit: ${config} under qemu-i386"
-  excluded_var=excluded_${config}
-  ctest --test-dir "$dir" -j2 --output-on-failure -E "${!excluded_var}"
+  ctest --test-dir "$dir" -j2 --output-on-failure -R '^(dsp_tests|plugin_tests|plugin_abi_transcript|golden_render|dsp_.*generator)'
 done
 echo "test-32bit: both 32-bit configurations passed in $(( $(date +%s) - start )) s"
