@@ -63,6 +63,25 @@ double ulpError(double computed, long double exact)
     return static_cast<double>(std::fabs(static_cast<long double>(computed) - exact) / ulp);
 }
 
+// The references need the x87's full 64-bit significands, while the tests run
+// in the model's state (double precision on 32-bit x86): each reference is
+// evaluated in extended precision.
+class ExtendedPrecision {
+public:
+#if defined(__i386__)
+    ExtendedPrecision()
+    {
+        __asm__ __volatile__("fnstcw %0" : "=m"(saved_));
+        const std::uint16_t extended = static_cast<std::uint16_t>(saved_ | 0x0300u);
+        __asm__ __volatile__("fldcw %0" : : "m"(extended) : "memory");
+    }
+    ~ExtendedPrecision() { __asm__ __volatile__("fldcw %0" : : "m"(saved_) : "memory"); }
+
+private:
+    std::uint16_t saved_ = 0;
+#endif
+};
+
 // Long double references of sin and tan with their own argument reduction:
 // some C libraries' sinl and tanl reduce with the x87's 66-bit pi and are far
 // off for large arguments and near the poles. These reduce x by pi/2 in three
@@ -165,7 +184,12 @@ TEST(DetMathAccuracy, EveryFunctionStaysWithinOneUlpOverItsRanges)
                 if (range.logarithmic && (i & 1) != 0 && function.name != std::string("log10")) {
                     x = -x;
                 }
-                const double error = ulpError(function.computed(x), function.reference(x));
+                long double exact = 0.0L;
+                {
+                    [[maybe_unused]] const ExtendedPrecision extended;
+                    exact = function.reference(x);
+                }
+                const double error = ulpError(function.computed(x), exact);
                 if (error > worst) {
                     worst = error;
                     worstAt = x;
