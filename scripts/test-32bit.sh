@@ -8,9 +8,10 @@
 # (emulated in software) some 300 to 500 times slower, so each configuration
 # runs a subset:
 # - SSE2: everything but the frequency-analysis tests of the sound and of the
-#   half-band responses (AmpSoundTest, HalfbandFilter.Responses...), which
-#   take minutes and check nothing that depends on the arithmetic
-#   configuration;
+#   half-band responses (AmpSoundTest, HalfbandFilter.Responses...) and the
+#   recovery from enormous samples (HugeSampleTest, seconds of audio at many
+#   settings), which take minutes and check nothing that depends on the
+#   arithmetic configuration;
 # - x87: the golden render (which carries the whole model, subnormal stretch
 #   included), the bit digests of the mathematics functions, the model
 #   elements' own tests, and the plug-in's tests, but not the long renders of
@@ -21,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TAMZOR_BUILD_DIR:-build}
 # Test cases left out under emulation, as GoogleTest filters.
-filter_sse2='-AmpSoundTest.*:HalfbandFilter.ResponsesMeetPassbandCornerAndStopband'
+filter_sse2='-AmpSoundTest.*:HalfbandFilter.ResponsesMeetPassbandCornerAndStopband:HugeSampleTest.*'
 filter_x87="${filter_sse2}:AmpEngineTest.*:Factors/FactorTest.*:ConfigurationMailboxTest.*:RateConfigurationTest.*"
 filter_x87+=':DetMathAccuracy.*:AudioTest.*:Biquad.ProcessRealises*:ToneStack.ProcessRealises*'
 filter_x87+=':ToneStack.PassesNothing*:PreampTest.McjBoostSettles*'
