@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the three Windows DLLs (scripts/build-windows.sh) and tests them:
-# - every DLL: exports, imports and machine type; the 32-bit x87 one also has
-#   no SSE instruction (scripts/check-windows-dll.sh);
+# - every DLL: exports, imports, machine type and version resource; the 32-bit
+#   x87 one also has no SSE instruction (scripts/check-windows-dll.sh);
 # - x64: the plug-in's ABI tests and ABI transcript, the host layer's, the
 #   model's, the toolkit's and the editor's tests, the concurrency stress test
 #   and the golden render, cross-built and run under wine64 in a private wine
