@@ -33,11 +33,13 @@ std::string describe(DWORD code) {
 
 OpenedLibrary openLibrary(const std::string& path, bool keepMapped) {
   OpenedLibrary opened;
-  // No error dialog box for a missing or broken DLL; the caller reports it.
-  const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // No error dialog box for a missing or broken DLL (the caller reports it),
+  // set for this thread only.
+  DWORD previousMode = 0;
+  const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode) != 0;
   HMODULE module = LoadLibraryW(widened(path).c_str());
   const DWORD code = GetLastError();
-  SetErrorMode(previousMode);
+  if (quiet) SetThreadErrorMode(previousMode, nullptr);
   if (module == nullptr) {
     opened.error = "LoadLibrary failed: " + path + ": " + describe(code);
     return opened;

@@ -4,6 +4,8 @@
 # - it exports exactly VSTPluginMain and main;
 # - it imports only system DLLs (its C++ runtime is linked in statically);
 # - its machine type is x86-64 or i386;
+# - its version resource names the product (the effect name of its
+#   configuration) and the vendor;
 # - with --x87: no SSE or SSE2 instruction anywhere in its code.
 # Prints one line per check and exits non-zero when any fails.
 set -uo pipefail
@@ -40,6 +42,16 @@ check "imports only system DLLs ($imports)${foreign:+; not system: $foreign}" $?
 file_format=$("$objdump" -f "$dll" | awk '/file format/{print $NF}')
 [ "$file_format" = "$format" ]
 check "machine type $format (found: $file_format)" $?
+
+# The resource's texts are UTF-16; each value follows its key.
+product=Dravik_Tamzor_Head_v1_1_SSE
+if [ "$x87" = --x87 ]; then product=Dravik_Tamzor_Head_v1_1; fi
+version_texts=$(strings -el "$dll")
+value_of() { awk -v key="$1" 'found{print; exit} $0==key{found=1}' <<<"$version_texts"; }
+found_product=$(value_of ProductName)
+found_vendor=$(value_of CompanyName)
+[ "$found_product" = "$product" ] && [ "$found_vendor" = "Quenn Plugins" ]
+check "version resource: product $product, vendor Quenn Plugins (found: $found_product, $found_vendor)" $?
 
 if [ "$x87" = --x87 ]; then
   # SSE and SSE2 instructions either name an xmm register (or an mm register

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the three Windows DLLs (scripts/build-windows.sh) and tests them:
-# - every DLL: exports, imports and machine type; the 32-bit x87 one also has
-#   no SSE instruction (scripts/check-windows-dll.sh);
-# - x64: the plug-in's ABI tests, the host layer's tests, the model's tests
-#   and the concurrency stress test, cross-built and run under wine64 in a
-#   private wine prefix.
+# - every DLL: exports, imports, machine type and version resource; the 32-bit
+#   x87 one also has no SSE instruction (scripts/check-windows-dll.sh);
+# - x64: the plug-in's ABI tests and ABI transcript, the host layer's, the
+#   model's, the toolkit's and the editor's tests, the concurrency stress test
+#   and the golden render, cross-built and run under wine64 in a private wine
+#   prefix.
 # 32-bit Windows programs cannot run here (wine64 runs 64-bit programs only),
 # so the 32-bit DLLs are checked but not executed.
 set -euo pipefail
@@ -26,12 +27,13 @@ for target in "x64 x64" "x86 x86" "x86-nosse2 x86 --x87"; do
 done
 
 x64=$build_root/x64
-tests=(plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests tamzor_gui_tests tamzor_editor_tests)
-if [ -f tests/golden/CMakeLists.txt ]; then tests+=(golden_render); fi
-cmake --build "$x64" --target "${tests[@]}"
+cmake --build "$x64" --target plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests \
+  tamzor_gui_tests tamzor_editor_tests golden_render
 
 # The prefix is created once (wine's first start takes a while) and kept
-# running for the tests by a persistent wine server, stopped at the end.
+# running for the tests by a persistent wine server, stopped at the end. Its
+# background services start here, with their output going nowhere: started
+# by a test, they would hold CTest's output pipe open until the server ends.
 export WINEPREFIX=$PWD/$x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 wine_dir=/usr/lib/wine
 echo "test-windows: starting wine in $WINEPREFIX"
