@@ -32,6 +32,7 @@ root=$(pwd)
 for target in chunk dispatcher; do
   mkdir -p "$build_dir/corpus/$target" "$build_dir/findings/$target"
   echo "fuzz: $target for ${seconds}s"
+  rm -f "$build_dir"/fuzz-*.log
   # From the build directory, where parallel jobs write their fuzz-N.log files.
   (cd "$build_dir" && "tests/fuzz/${target}_fuzz" "corpus/$target" "$root/tests/fuzz/corpus/$target" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096 "${parallel[@]}" \
