@@ -59,7 +59,7 @@ double finiteOrZero(double value)
     return std::isfinite(value) ? value : 0.0;
 }
 
-BlockSettings blockSettings(const AmpBlockControls& controls, double oversampledRate)
+BlockSettings blockSettings(const AmpBlockControls& controls, double oversampledRate, AntiDenormalTable antiDenormal)
 {
     BlockSettings settings{};
     settings.input = finiteOrZero(controls.input);
@@ -74,6 +74,7 @@ BlockSettings blockSettings(const AmpBlockControls& controls, double oversampled
     settings.preamp.driveCurve = finiteOrZero(controls.driveCurve);
     settings.preamp.mixPls = finiteOrZero(controls.mixPls);
     settings.preamp.oversampledRate = oversampledRate;
+    settings.antiDenormal = antiDenormal;
     return settings;
 }
 
@@ -85,7 +86,7 @@ void processSidePlain(AmpChain& chain, const BlockSettings& settings, double sam
                       float* output, float* copy, int frames)
 {
     for (int i = 0; i < frames; ++i) {
-        const double s = antiDenormalTerm(samplePeriod, frames - 1 - i);
+        const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - i);
         const float x = modelInput(input[i], s);
         const float v = outputSample(settings.volume, processSide<Factor>(chain, settings, x));
         output[i] = v;
@@ -177,6 +178,7 @@ void AmpEngine::configure(float rate, int highQuality)
     publish(oversamplingFactor_, configuration.oversamplingFactor);
     publish(samplePeriod_, configuration.samplePeriod);
     publish(oversampledRate_, configuration.oversampledRate);
+    fillAntiDenormalTable(antiDenormalValues_, antiDenormalTableSize, configuration.samplePeriod);
 
     const double period = 1.0 / configuration.oversampledRate;
     refreshTriodeRates(leftChain, period);
@@ -199,7 +201,8 @@ void AmpEngine::process(const float* const* inputs, float* const* outputs, int f
     if (frames <= 0) {
         return;
     }
-    const BlockSettings settings = blockSettings(controls, oversampledRate_);
+    const BlockSettings settings =
+        blockSettings(controls, oversampledRate_, AntiDenormalTable{antiDenormalValues_, antiDenormalTableSize});
     switch (oversamplingFactor_) {
     case 2:
         processBlock<2>(*this, fastPathsEnabled_, settings, samplePeriod_, controls.stereoMode, inputs, outputs, frames);

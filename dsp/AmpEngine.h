@@ -95,6 +95,11 @@ private:
     double samplePeriod_ = 0.0;
     double oversampledRate_ = 0.0;
     bool fastPathsEnabled_ = true;
+
+    // The anti-denormal terms of the configuration in force, for blocks of up
+    // to this many samples (longer blocks compute the rest).
+    static constexpr int antiDenormalTableSize = 4096;
+    double antiDenormalValues_[antiDenormalTableSize] = {};
 };
 
 } // namespace tamzor::dsp

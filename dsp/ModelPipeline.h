@@ -148,7 +148,7 @@ inline void processInRuns(Side& side, const BlockSettings& settings, double samp
     for (int start = 0; start < frames; start += pipelineRunLength) {
         const int count = std::min(pipelineRunLength, frames - start);
         for (int i = 0; i < count; ++i) {
-            const double s = antiDenormalTerm(samplePeriod, frames - 1 - (start + i));
+            const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - (start + i));
             upCascade<Factor>(side, io.read(start + i, s), oversampled + i * Factor);
         }
         pipeline.run(oversampled, modelOut, count * Factor);

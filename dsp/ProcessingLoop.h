@@ -12,6 +12,14 @@
 
 namespace tamzor::dsp {
 
+// The anti-denormal terms of one configuration for the last samples of a
+// block (remaining = 0 .. size - 1), computed once when the rate changes, so
+// the audio path reads them instead of evaluating the sine per sample.
+struct AntiDenormalTable {
+    const double* values = nullptr;
+    int size = 0;
+};
+
 // Everything the per-sample path needs that stays fixed for one block.
 struct BlockSettings {
     double input;
@@ -22,6 +30,7 @@ struct BlockSettings {
     double volume;
     PowerAmpGains gains;
     PreampControls preamp;
+    AntiDenormalTable antiDenormal;
 };
 
 // Recomputes the tone stack's coefficients for the block's controls if they
@@ -50,6 +59,20 @@ inline constexpr double antiDenormalAmplitude = 1e-10;
 inline double antiDenormalTerm(double samplePeriod, int remaining)
 {
     return antiDenormalAmplitude * detmath::sin(6283.19304 * samplePeriod * static_cast<double>(remaining));
+}
+
+inline void fillAntiDenormalTable(double* values, int size, double samplePeriod)
+{
+    for (int remaining = 0; remaining < size; ++remaining) {
+        values[remaining] = antiDenormalTerm(samplePeriod, remaining);
+    }
+}
+
+// The same value as antiDenormalTerm(samplePeriod, remaining), from the
+// table where it reaches.
+inline double antiDenormalTerm(const AntiDenormalTable& table, double samplePeriod, int remaining)
+{
+    return remaining < table.size ? table.values[remaining] : antiDenormalTerm(samplePeriod, remaining);
 }
 
 // The largest host sample the model takes as it is, 80 dB above full scale;

@@ -36,7 +36,16 @@ void blendPixels(PixelImage& target, const PixelImage& source, const CRect& dest
   for (int y = drawn.top; y < drawn.bottom; ++y) {
     const std::uint32_t* in = source.row(y - sourceArea.top);
     std::uint32_t* out = target.row(y);
-    for (int x = drawn.left; x < drawn.right; ++x) out[x] = blendOver(in[x - sourceArea.left], out[x]);
+    for (int x = drawn.left; x < drawn.right; ++x) {
+      // The two shortcuts give exactly what blendOver gives: an opaque pixel
+      // replaces, a wholly transparent one leaves the target as it is.
+      const std::uint32_t pixel = in[x - sourceArea.left];
+      if (pixel >= 0xff000000u) {
+        out[x] = pixel;
+      } else if (pixel != 0) {
+        out[x] = blendOver(pixel, out[x]);
+      }
+    }
   }
 }
 

@@ -3,8 +3,9 @@
 #include <windows.h>
 #include <windowsx.h>
 
-#include <atomic>
 #include <cwchar>
+#include <mutex>
+#include <string>
 
 namespace gui {
 namespace {
@@ -13,8 +14,10 @@ namespace {
 // linking the toolkit); its name carries the module's address, so two
 // copies of the library in one process never share a class. It is
 // registered while windows of it exist and unregistered with the last one, so
-// nothing points into a library the host has unloaded.
-std::atomic<int> windowsAlive{0};
+// nothing points into a library the host has unloaded. Editors on several
+// threads share the count under a lock.
+std::mutex classLock;
+int windowsAlive = 0;
 
 HINSTANCE thisModule() {
   HMODULE module = nullptr;
@@ -24,26 +27,38 @@ HINSTANCE thisModule() {
 }
 
 const wchar_t* className() {
-  static wchar_t name[64] = {};
-  if (name[0] == 0)
-    std::swprintf(name, sizeof name / sizeof name[0], L"TamzorPanel%p", static_cast<void*>(thisModule()));
-  return name;
+  static const std::wstring name = [] {
+    wchar_t text[64] = {};
+    std::swprintf(text, sizeof text / sizeof text[0], L"TamzorPanel%p", static_cast<void*>(thisModule()));
+    return std::wstring(text);
+  }();
+  return name.c_str();
 }
 
 LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-bool registerClass() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = 0;
-  windowClass.lpfnWndProc = windowProcedure;
-  windowClass.hInstance = thisModule();
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-  windowClass.lpszClassName = className();
-  return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+// Takes a window's share of the class, registering it for the first.
+bool takeClass() {
+  std::lock_guard lock(classLock);
+  if (windowsAlive == 0) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = 0;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = thisModule();
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+    windowClass.lpszClassName = className();
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  }
+  ++windowsAlive;
+  return true;
 }
 
-void unregisterClass() { UnregisterClassW(className(), thisModule()); }
+// Gives a window's share back, unregistering the class with the last.
+void releaseClass() {
+  std::lock_guard lock(classLock);
+  if (--windowsAlive == 0) UnregisterClassW(className(), thisModule());
+}
 
 long modifiersHeld() {
   long buttons = 0;
@@ -97,10 +112,7 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 std::unique_ptr<Win32Window> Win32Window::create(HWND__* parent, int width, int height) {
   if (parent == nullptr || !IsWindow(parent)) return nullptr;
-  if (windowsAlive.fetch_add(1) == 0 && !registerClass()) {
-    windowsAlive.fetch_sub(1);
-    return nullptr;
-  }
+  if (!takeClass()) return nullptr;
   auto created = std::unique_ptr<Win32Window>(new Win32Window());
   HWND hwnd = CreateWindowExW(0, className(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height,
                               parent, nullptr, thisModule(), created.get());
@@ -117,7 +129,7 @@ Win32Window::~Win32Window() {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
   }
-  if (windowsAlive.fetch_sub(1) == 1) unregisterClass();
+  releaseClass();
 }
 
 bool Win32Window::handle(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) {

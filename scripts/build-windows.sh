@@ -36,7 +36,7 @@ for configuration in "${configurations[@]}"; do
   echo "build-windows: $name"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$toolchain.cmake" \
-    -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF \
+    -DTAMZOR_EDITOR=ON -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF \
     -DTAMZOR_BUILD_TESTS="$tests" "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" --target tamzor_plugin
   mkdir -p "dist/windows/$name"

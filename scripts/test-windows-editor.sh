@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
+scripts/install-missing.sh wine64 xvfb xauth
 
 echo "test-windows-editor: the images bound into each DLL"
 for target in "x64 x64" "x86 x86" "x86-nosse2 x86"; do

@@ -26,8 +26,9 @@ for target in "x64 x64" "x86 x86" "x86-nosse2 x86 --x87"; do
 done
 
 x64=$build_root/x64
-cmake --build "$x64" --target plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests \
-  tamzor_gui_tests tamzor_editor_tests
+tests=(plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests tamzor_gui_tests tamzor_editor_tests)
+if [ -f tests/golden/CMakeLists.txt ]; then tests+=(golden_render); fi
+cmake --build "$x64" --target "${tests[@]}"
 
 # The prefix is created once (wine's first start takes a while) and kept
 # running for the tests by a persistent wine server, stopped at the end.

@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 build_dir=${TAMZOR_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j2
+scripts/test-32bit.sh
 
 plain_dir=${build_dir}-plain
 cmake -S . -B "$plain_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMZOR_SSE2=OFF -DTAMZOR_BUILD_BENCH=OFF >/dev/null

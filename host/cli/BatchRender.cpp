@@ -181,7 +181,8 @@ Status runBatch(const std::vector<std::string>& inputs, const std::string& direc
     return check.failure();
   std::set<int> rates;
   for (const BatchTake& take : *takes)
-    if (Outcome<SoundFileReader> reader = SoundFileReader::open(take.input)) rates.insert(reader->sampleRate());
+    if (Outcome<SoundFileReader> reader = SoundFileReader::open(take.input); reader && !checkRenderInput(take.input, *reader, take.output))
+      rates.insert(reader->sampleRate());
   for (int rate : rates) {
     Outcome<std::optional<CabinetResponse>> cabinet = cabinetFor(setup.cabinet, rate);
     if (!cabinet) return cabinet.failure();

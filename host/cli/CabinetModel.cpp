@@ -93,7 +93,8 @@ const std::vector<Voicing>& voicings() {
 }
 
 std::vector<double> generate(const Voicing& v, int rate) {
-  std::vector<double> response(static_cast<std::size_t>(responseSeconds * rate), 0.0);
+  // At least one sample, even at rates far below any cabinet's band.
+  std::vector<double> response(std::max<std::size_t>(1, static_cast<std::size_t>(responseSeconds * rate)), 0.0);
   response[0] = 1.0;
   const Section sections[] = {
       highPass(v.boxHz, v.boxQ, rate),

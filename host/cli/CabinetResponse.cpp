@@ -84,6 +84,8 @@ double bandPowerGainDb(const std::vector<std::vector<double>>& channels, int sam
   RealFourierTransform transform(size);
   std::vector<double> time(static_cast<std::size_t>(size));
   std::vector<std::complex<double>> spectrum(static_cast<std::size_t>(transform.bins()));
+  // At rates too low for the band, the same share of what there is.
+  const double low = std::min(normalisedBandLowHz, 0.02 * sampleRate);
   const double high = std::min(normalisedBandHighHz, 0.45 * sampleRate);
   double weighted = 0.0;
   double weights = 0.0;
@@ -93,7 +95,7 @@ double bandPowerGainDb(const std::vector<std::vector<double>>& channels, int sam
     transform.forward(time.data(), spectrum.data());
     for (int k = 1; k < transform.bins(); ++k) {
       const double frequency = static_cast<double>(k) * sampleRate / size;
-      if (frequency < normalisedBandLowHz || frequency > high) continue;
+      if (frequency < low || frequency > high) continue;
       // Equal weight per octave: bins are evenly spaced, so each weighs 1/f.
       const double weight = 1.0 / frequency;
       weighted += weight * std::norm(spectrum[static_cast<std::size_t>(k)]);

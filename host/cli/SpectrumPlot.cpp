@@ -144,15 +144,24 @@ void drawPanel(cairo_t* cr, const Box& frame, const SpectrumPanel& panel, const 
   showText(cr, "level (dB, full-scale sine = 0)", 0.0, 0.0, 0.5, 0.5);
   cairo_restore(cr);
 
-  const double legendWidth = 170.0;
+  double widestLabel = 0.0;
+  for (const SpectrumCurve& curve : panel.curves) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, curve.label.c_str(), &extents);
+    widestLabel = std::max(widestLabel, extents.x_advance);
+  }
+  const double legendWidth = 54.0 + widestLabel;
   const double rowHeight = 20.0;
   // Bottom left: below the deepest bass of a guitar's spectrum.
   const double legendHeight = rowHeight * static_cast<double>(panel.curves.size()) + 10.0;
   const double legendX = plot.x + 10.0;
   const double legendY = plot.y + plot.height - legendHeight - 10.0;
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.88);
-  cairo_rectangle(cr, legendX, legendY, legendWidth, legendHeight);
-  cairo_fill(cr);
+  cairo_rectangle(cr, legendX + 0.5, legendY + 0.5, legendWidth, legendHeight);
+  cairo_fill_preserve(cr);
+  setColour(cr, gridLine);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
   for (std::size_t i = 0; i < panel.curves.size(); ++i) {
     const double y = legendY + 15.0 + rowHeight * static_cast<double>(i);
     setColour(cr, roleColour(panel.curves[i].role));

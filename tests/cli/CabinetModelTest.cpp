@@ -73,6 +73,13 @@ TEST(CabinetModel, KeepsItsShapeAtOtherRatesAndItsLevelNormalised) {
     EXPECT_LE(response.at(12000.0), response.at(1000.0) - 20.0) << rate;
     EXPECT_NEAR(bandPowerGainDb(cabinet->channels, rate), 0.0, 1e-9) << rate;
   }
+  // Rates a sound file may declare, far below any cabinet's band.
+  for (const int rate : {1, 8, 1000}) {
+    const std::optional<CabinetResponse> cabinet = builtInCabinet("1x12-open", rate);
+    ASSERT_TRUE(cabinet.has_value());
+    for (double sample : cabinet->channels[0]) ASSERT_TRUE(std::isfinite(sample)) << rate;
+    EXPECT_NEAR(bandPowerGainDb(cabinet->channels, rate), 0.0, 1e-9) << rate;
+  }
   EXPECT_FALSE(builtInCabinet("8x10", 44100).has_value());
 }
 

@@ -485,8 +485,8 @@ TEST_F(EditorWin32Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
   int open = 0;
   for (const HostRequest& r : plugin->requests()) open += (r.opcode == audioMasterBeginEdit) - (r.opcode == audioMasterEndEdit);
   EXPECT_EQ(open, 0);
-  // A handle that is no window is harmless too.
-  plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x7ff0)));
+  // A handle that is no window: no editor window can be made, and the host hears so.
+  EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x7ff0))), 0);
   plugin->dispatch(effEditIdle);
   plugin->dispatch(effEditClose);
   parent = makeParent();

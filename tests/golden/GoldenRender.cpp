@@ -10,6 +10,7 @@
 //
 // The input is made with integer arithmetic only, so the program's own
 // floating-point state and C library cannot change it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -34,6 +35,7 @@ struct Setting {
   float contour;
   float powerAmp;
   float volume;
+  float mutedSeconds = 0.0f;  // Input turned to 0 for this long after the first quarter second
 };
 
 // Host rates and factors: 44100 Hz runs at 4x (LowQ) or 8x (HighQ), 96000 and
@@ -51,6 +53,10 @@ constexpr Setting kSettings[] = {
     {192000.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.9f, 0.5f, 0.7f, 0.3f, 0.8f, 0.2f, 0.6f, 0.9f},
     {192000.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.2f, 0.5f, 0.5f, 0.9f, 0.9f, 0.1f, 0.7f, 0.4f, 0.2f},
     {192000.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.6f, 1.0f, 0.7f, 0.1f, 0.5f, 0.9f, 0.4f, 1.0f, 0.6f},
+    // With the Input control at 0 the model's states decay into the
+    // subnormal range within seconds and stay there; then the sound comes
+    // back. (A low host rate keeps this long stretch cheap.)
+    {1000.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.7f, 0.8f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.9f, 0.5f, 40.0f},
 };
 
 // Block sizes in turn: a host's usual blocks, single samples, odd sizes and
@@ -159,13 +165,26 @@ int render(const char* modulePath, std::FILE* file) {
     if (!writeAll(file, texts.data(), texts.size())) return 1;
 
     const int rate = static_cast<int>(s.rate);
-    const int frames = static_cast<int>(s.rate * kSecondsPerSetting);
+    const int quarter = static_cast<int>(s.rate * kSecondsPerSetting);
+    const int muteFrom = s.mutedSeconds > 0.0f ? quarter : -1;
+    const int muteUntil = quarter + static_cast<int>(s.rate * s.mutedSeconds);
+    const int frames = s.mutedSeconds > 0.0f ? muteUntil + 2 * quarter : quarter;
     std::vector<float> left = stringInput(frames, rate, 1000u + static_cast<std::uint32_t>(settingIndex));
     std::vector<float> right = stringInput(frames, rate, 2000u + static_cast<std::uint32_t>(settingIndex));
+    if (s.mutedSeconds > 0.0f) {
+      // Fresh notes where the Input comes back.
+      const std::vector<float> again = stringInput(frames - muteUntil, rate, 3000u);
+      std::copy(again.begin(), again.end(), left.begin() + muteUntil);
+      std::copy(again.begin(), again.end(), right.begin() + muteUntil);
+    }
     std::vector<float> outLeft(left.size()), outRight(right.size());
     int done = 0;
     for (int block = 0; done < frames; ++block) {
-      const int size = std::min(kBlockSizes[block % std::size(kBlockSizes)], frames - done);
+      int size = std::min(kBlockSizes[block % std::size(kBlockSizes)], frames - done);
+      if (done < muteFrom) size = std::min(size, muteFrom - done);
+      if (done < muteUntil) size = std::min(size, muteUntil - done);
+      if (done == muteFrom) plugin.setParameter(0, 0.0f);
+      if (muteFrom >= 0 && done == muteUntil) plugin.setParameter(0, s.input);
       float* inputs[] = {left.data() + done, right.data() + done};
       float* outputs[] = {outLeft.data() + done, outRight.data() + done};
       plugin.processReplacing(inputs, outputs, size);

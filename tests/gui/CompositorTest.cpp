@@ -105,4 +105,18 @@ TEST(Compositor, BlendTakesTheFilmStripFrameAndNothingOutsideTheSource) {
   }
 }
 
+TEST(Compositor, BlendOfAPictureIsBlendOverAtEveryPixel) {
+  const std::uint32_t sources[] = {0x00000000u, 0xff000000u, 0xffffffffu, 0x80404040u,
+                                   0x01000000u, 0xfe7f7f7fu, 0x00ffffffu, 0x7f102030u};
+  const std::uint32_t targets[] = {0xff0000ffu, 0x00000000u, 0x80800000u, 0xffffffffu};
+  PixelImage source(8, 1);
+  for (int x = 0; x < 8; ++x) source.at(x, 0) = sources[x];
+  for (std::uint32_t background : targets) {
+    PixelImage target(8, 1, background);
+    gui::blendPixels(target, source, CRect{0, 0, 8, 1}, 0, CRect{0, 0, 8, 1});
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(target.at(x, 0), gui::blendOver(sources[x], background)) << std::hex << sources[x] << " over " << background;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,25 @@
+// The model runs in the floating-point state the plug-in's entries give it
+// (round to nearest, IEEE subnormals, x87 double precision); the model's
+// tests run in it too, whatever the test process started with (an x87
+// process starts in extended precision).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "plugin/FloatingPointScope.h"
+
+namespace {
+
+class ModelFloatingPointState : public ::testing::Environment {
+public:
+  void SetUp() override { scope_ = std::make_unique<tamzor::FloatingPointScope>(); }
+  void TearDown() override { scope_.reset(); }
+
+private:
+  std::unique_ptr<tamzor::FloatingPointScope> scope_;
+};
+
+[[maybe_unused]] ::testing::Environment* const modelState =
+    ::testing::AddGlobalTestEnvironment(new ModelFloatingPointState);
+
+}  // namespace
