@@ -33,7 +33,11 @@ public:
     // Magnitudes spread evenly over the binades 2^lowExponent .. 2^highExponent.
     double logUniform(int lowExponent, int highExponent)
     {
-        return std::ldexp(uniform(1.0, 2.0), static_cast<int>(uniform(lowExponent, highExponent)));
+        // The exponent is drawn first, in its own statement: the order in
+        // which a call's arguments are evaluated differs between compilers.
+        const int exponent = static_cast<int>(uniform(lowExponent, highExponent));
+        const double mantissa = uniform(1.0, 2.0);
+        return std::ldexp(mantissa, exponent);
     }
 
 private:
