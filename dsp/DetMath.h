@@ -102,14 +102,15 @@ inline NearestInteger nearestInteger(double x)
     return {shifted - roundingShift, static_cast<std::int32_t>(low)};
 }
 
-// The largest integer not above x (exact; relies on round-to-nearest).
+// The largest integer not above x: exact, and by truncating conversion, so
+// it holds in any rounding mode and precision.
 inline double floorOf(double x)
 {
     if (!(magnitude(x) < 0x1p52) || x == 0.0) {
         return x;  // integers, infinities, NaN and signed zeros
     }
-    const double nearest = x >= 0.0 ? (x + 0x1p52) - 0x1p52 : (x - 0x1p52) + 0x1p52;
-    return nearest > x ? nearest - 1.0 : nearest;
+    const double truncated = static_cast<double>(static_cast<std::int64_t>(x));
+    return truncated > x ? truncated - 1.0 : truncated;
 }
 
 // ln of the largest double, and of half the smallest subnormal.

@@ -12,6 +12,16 @@ namespace {
 
 constexpr int kFloatWidth = 8;
 
+// The last decimal digit of the integer part of m (0 <= m < 2^49), from the
+// exact remainder m - 10 floor(m / 10): the product is an exact integer and
+// the difference is exact (Sterbenz), so no C library is involved.
+int lastDigit(double m) {
+  const double tens = detmath::floor(m / 10.0);
+  double remainder = m - tens * 10.0;
+  if (remainder < 0.0) remainder += 10.0;  // m / 10 rounded up to an integer
+  return static_cast<int>(remainder);
+}
+
 // 10^count, exact for the few places a text has.
 double powerOfTen(int count) {
   double power = 1.0;
@@ -69,14 +79,13 @@ void float2string(float value, char* text, int maxLen) {
   if (width >= kFloatWidth) return;
 
   const int count = kFloatWidth - width;
-  // fmod's result is exact by definition, so every C library gives the same.
-  double m = std::fmod(v, 1.0) * powerOfTen(count);
+  double m = (v - detmath::floor(v)) * powerOfTen(count);  // exact fraction
   char fraction[kFloatWidth + 1] = {};
   for (int i = count - 1; i >= 0; --i) {
     if (m <= 0) {
       fraction[i] = '0';
     } else {
-      fraction[i] = static_cast<char>('0' + static_cast<int>(std::fmod(m, 10.0)));
+      fraction[i] = static_cast<char>('0' + lastDigit(m));
       m /= 10.0;
     }
   }

@@ -32,10 +32,14 @@ root=$(pwd)
 for target in chunk dispatcher; do
   mkdir -p "$build_dir/corpus/$target" "$build_dir/findings/$target"
   echo "fuzz: $target for ${seconds}s"
+  rm -f "$build_dir"/fuzz-*.log
   # From the build directory, where parallel jobs write their fuzz-N.log files.
   (cd "$build_dir" && "tests/fuzz/${target}_fuzz" "corpus/$target" "$root/tests/fuzz/corpus/$target" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096 "${parallel[@]}" \
     -artifact_prefix="findings/$target/" -print_final_stats=1 2>"$target.log") ||
     { tail -60 "$build_dir/$target.log"; echo "fuzz: $target found a fault"; exit 1; }
-  grep -hE "stat::number_of_executed_units|Done [0-9]+ runs" "$build_dir/$target.log" "$build_dir"/fuzz-*.log 2>/dev/null | tail -2
+  # With parallel jobs each one's figures are in its own fuzz-N.log.
+  logs=("$build_dir/$target.log")
+  if [ "$jobs" -gt 1 ]; then logs=("$build_dir"/fuzz-*.log); fi
+  grep -hE "stat::number_of_executed_units|Done [0-9]+ runs" "${logs[@]}" || true
 done

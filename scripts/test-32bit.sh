@@ -4,15 +4,28 @@
 # (-mfpmath=387 -mno-sse), and runs them under qemu-i386 through CTest. The
 # golden render must give the bytes of the x86-64 build in both.
 #
-# Left to the native build: the frequency-analysis tests of the sound and of
-# the half-band responses (AmpSoundTest, HalfbandFilter.Responses...), which
-# take minutes under emulation and check nothing that depends on the
-# arithmetic configuration; and the render comparisons of the model library
-# built three ways, which the native build runs.
+# qemu-i386 runs SSE2 code some 20 times slower than native and x87 code
+# (emulated in software) some 300 to 500 times slower, so each configuration
+# runs a subset:
+# - SSE2: everything but the frequency-analysis tests of the sound and of the
+#   half-band responses (AmpSoundTest, HalfbandFilter.Responses...) and the
+#   recovery from enormous samples (HugeSampleTest, seconds of audio at many
+#   settings), which take minutes and check nothing that depends on the
+#   arithmetic configuration;
+# - x87: the golden render (which carries the whole model, subnormal stretch
+#   included), the bit digests of the mathematics functions, the model
+#   elements' own tests, and the plug-in's tests, but not the long renders of
+#   the model-engine, audio and response tests nor the accuracy sweep of the
+#   mathematics functions, which the native and SSE2 passes run.
+# The render comparisons of the model library built three ways run natively.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TAMZOR_BUILD_DIR:-build}
-excluded='^(AmpSoundTest\.|HalfbandFilter\.ResponsesMeetPassbandCornerAndStopband|dsp_optimised_build|dsp_both_configurations)'
+# Test cases left out under emulation, as GoogleTest filters.
+filter_sse2='-AmpSoundTest.*:HalfbandFilter.ResponsesMeetPassbandCornerAndStopband:HugeSampleTest.*'
+filter_x87="${filter_sse2}:AmpEngineTest.*:Factors/FactorTest.*:ConfigurationMailboxTest.*:RateConfigurationTest.*"
+filter_x87+=':DetMathAccuracy.*:AudioTest.*:Biquad.ProcessRealises*:ToneStack.ProcessRealises*'
+filter_x87+=':ToneStack.PassesNothing*:PreampTest.McjBoostSettles*'
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -20,11 +33,13 @@ fi
 start=$(date +%s)
 for config in sse2 x87; do
   dir=${build_dir}-i386-${config}
+  filter_var=filter_${config}
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386-${config}.cmake \
-    -DTAMZOR_EDITOR=OFF -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-  cmake --build "$dir" --target dsp_tests plugin_tests golden_render
+    -DTAMZOR_EDITOR=OFF -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF "${launcher[@]}" \
+    "-DTAMZOR_EMULATED_GTEST_FILTER=${!filter_var}" >/dev/null
+  cmake --build "$dir" --target dsp_tests plugin_tests plugin_abi_transcript golden_render
   echo "test-32bit: ${config} under qemu-i386"
-  ctest --test-dir "$dir" -j2 --output-on-failure -E "$excluded"
+  ctest --test-dir "$dir" -j2 --output-on-failure -R '^(dsp_tests|plugin_tests|plugin_abi_transcript|golden_render|dsp_.*generator)'
 done
 echo "test-32bit: both 32-bit configurations passed in $(( $(date +%s) - start )) s"

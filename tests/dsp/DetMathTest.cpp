@@ -33,7 +33,11 @@ public:
     // Magnitudes spread evenly over the binades 2^lowExponent .. 2^highExponent.
     double logUniform(int lowExponent, int highExponent)
     {
-        return std::ldexp(uniform(1.0, 2.0), static_cast<int>(uniform(lowExponent, highExponent)));
+        // The exponent is drawn first, in its own statement: the order in
+        // which a call's arguments are evaluated differs between compilers.
+        const int exponent = static_cast<int>(uniform(lowExponent, highExponent));
+        const double mantissa = uniform(1.0, 2.0);
+        return std::ldexp(mantissa, exponent);
     }
 
 private:
@@ -63,6 +67,67 @@ double ulpError(double computed, long double exact)
     return static_cast<double>(std::fabs(static_cast<long double>(computed) - exact) / ulp);
 }
 
+// The references need the x87's full 64-bit significands, while the tests run
+// in the model's state (double precision on 32-bit x86): each reference is
+// evaluated in extended precision.
+class ExtendedPrecision {
+public:
+#if defined(__i386__)
+    ExtendedPrecision()
+    {
+        __asm__ __volatile__("fnstcw %0" : "=m"(saved_));
+        const std::uint16_t extended = static_cast<std::uint16_t>(saved_ | 0x0300u);
+        __asm__ __volatile__("fldcw %0" : : "m"(extended) : "memory");
+    }
+    ~ExtendedPrecision() { __asm__ __volatile__("fldcw %0" : : "m"(saved_) : "memory"); }
+
+private:
+    std::uint16_t saved_ = 0;
+#endif
+};
+
+// Long double references of sin and tan with their own argument reduction:
+// some C libraries' sinl and tanl reduce with the x87's 66-bit pi and are far
+// off for large arguments and near the poles. These reduce x by pi/2 in three
+// parts (the first two with 44 significant bits, so k * part is exact for
+// |k| < 2^20) and ask the library only for |r| <= pi/4.
+struct ReducedReference {
+    long double r;
+    int quadrant;
+};
+
+ReducedReference reduceReference(long double x)
+{
+    constexpr long double halfPi1 = 0x1.921fb54442cp+0L;
+    constexpr long double halfPi2 = 0x1.18469898cc4p-44L;
+    constexpr long double halfPi3 = 0x1.1701b839a252049cp-88L;
+    constexpr long double twoOverPi = 0.63661977236758134307553505349005744813783858296183L;
+    const long double k = std::nearbyint(x * twoOverPi);
+    const long double r = ((x - k * halfPi1) - k * halfPi2) - k * halfPi3;
+    return {r, static_cast<int>(static_cast<long long>(k) & 3)};
+}
+
+long double sinReference(long double x)
+{
+    const ReducedReference reduced = reduceReference(x);
+    switch (reduced.quadrant) {
+    case 0:
+        return std::sin(reduced.r);
+    case 1:
+        return std::cos(reduced.r);
+    case 2:
+        return -std::sin(reduced.r);
+    default:
+        return -std::cos(reduced.r);
+    }
+}
+
+long double tanReference(long double x)
+{
+    const ReducedReference reduced = reduceReference(x);
+    return (reduced.quadrant & 1) == 0 ? std::tan(reduced.r) : -1.0L / std::tan(reduced.r);
+}
+
 struct Range {
     const char* name;
     double low;
@@ -89,12 +154,12 @@ std::vector<Function> functions()
         {"exp10", [](double x) { return dm::exp10(x); }, [](long double x) { return std::pow(10.0L, x); },
          {{"bass taper, 2 (low - 1.001)", -2.1, 0.1, false, 100000},
           {"whole range", -323.6, 308.2, false, 100000}}},
-        {"sin", [](double x) { return dm::sin(x); }, [](long double x) { return std::sin(x); },
+        {"sin", [](double x) { return dm::sin(x); }, sinReference,
          {{"anti-denormal term", 0.0, 1e5, false, 200000},
           {"one turn", -6.3, 6.3, false, 100000},
           {"accurate reduction", -1.5e6, 1.5e6, false, 100000},
           {"small", -40, 0, true, 20000}}},
-        {"tan", [](double x) { return dm::tan(x); }, [](long double x) { return std::tan(x); },
+        {"tan", [](double x) { return dm::tan(x); }, tanReference,
          {{"prewarp, pi f / fs", 0.0, 1.4138, false, 100000},
           {"near the poles", 1.5, 1.5707963, false, 20000},
           {"accurate reduction", -1.5e6, 1.5e6, false, 100000},
@@ -123,7 +188,12 @@ TEST(DetMathAccuracy, EveryFunctionStaysWithinOneUlpOverItsRanges)
                 if (range.logarithmic && (i & 1) != 0 && function.name != std::string("log10")) {
                     x = -x;
                 }
-                const double error = ulpError(function.computed(x), function.reference(x));
+                long double exact = 0.0L;
+                {
+                    [[maybe_unused]] const ExtendedPrecision extended;
+                    exact = function.reference(x);
+                }
+                const double error = ulpError(function.computed(x), exact);
                 if (error > worst) {
                     worst = error;
                     worstAt = x;

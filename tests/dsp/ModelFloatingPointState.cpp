@@ -1,7 +1,7 @@
-// The model runs in the floating-point state the plug-in's entries give it
-// (round to nearest, IEEE subnormals, x87 double precision); the model's
-// tests run in it too, whatever the test process started with (an x87
-// process starts in extended precision).
+// The model and the plug-in's helpers run in the floating-point state the
+// plug-in's entries give them (round to nearest, IEEE subnormals, x87 double
+// precision); tests that call them directly run in it too, whatever the test
+// process started with (an x87 process starts in extended precision).
 #include <gtest/gtest.h>
 
 #include <memory>

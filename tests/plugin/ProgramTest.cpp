@@ -66,7 +66,8 @@ TEST_F(ProgramTest, ParametersLandAtTheirOffsets) {
   const Bytes program = plugin->chunk(true);
   const VstInt32 memoryOrder[8] = {0, 2, 7, 4, 5, 6, 9, 8};
   for (std::size_t i = 0; i < 8; ++i) {
-    const float value = 0.01f * static_cast<float>(memoryOrder[i] + 1);
+    // Through memory, so an x87 build rounds it to float as the call above did.
+    const volatile float value = 0.01f * static_cast<float>(memoryOrder[i] + 1);
     EXPECT_EQ(doubleAt(program, 80 + 8 * i), static_cast<double>(value)) << i;
     EXPECT_EQ(doubleAt(program, 144 + 8 * i), 0.5) << "MCJ memory untouched";
   }
