@@ -34,7 +34,9 @@ cmake --build "$x64" --target plugin_tests plugin_abi_transcript host_tests dsp_
 # running for the tests by a persistent wine server, stopped at the end. Its
 # background services start here, with their output going nowhere: started
 # by a test, they would hold CTest's output pipe open until the server ends.
-export WINEPREFIX=$PWD/$x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# The same prefix as the one the build tree's test commands name.
+x64_absolute=$(cd "$x64" && pwd)
+export WINEPREFIX=$x64_absolute/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 wine_dir=/usr/lib/wine
 echo "test-windows: starting wine in $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
