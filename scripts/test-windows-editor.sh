@@ -18,11 +18,11 @@ for target in "x64 x64" "x86 x86" "x86-nosse2 x86"; do
 done
 
 build_dir=${TAMZOR_BUILD_DIR:-build}
-x64=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}/x64
+x64=$(realpath -m "${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}/x64")
 cmake --build "$build_dir" --target tamzor-panel
 cmake --build "$x64" --target tamzor_editor_win32_tests
 
-references=$PWD/$x64/tests/editor/panel-references
+references=$x64/tests/editor/panel-references
 mkdir -p "$references"
 cp tests/editor/PanelSettings.txt "$references/settings.txt"
 grep -v '^#' tests/editor/PanelSettings.txt | while read -r name settings; do
@@ -31,8 +31,8 @@ grep -v '^#' tests/editor/PanelSettings.txt | while read -r name settings; do
   "$build_dir/editor/tamzor-panel" "$references/$name.png" $settings
 done
 
-export WINEPREFIX=$PWD/$x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-export TAMZOR_PANEL_REFERENCES=$references TAMZOR_PANEL_CAPTURES=$PWD/$x64/tests/editor
+export WINEPREFIX=$x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+export TAMZOR_PANEL_REFERENCES=$references TAMZOR_PANEL_CAPTURES=$x64/tests/editor
 wine_dir=/usr/lib/wine
 mkdir -p "$WINEPREFIX"
 # A private X server for wine's windows; wine's server is started inside it
