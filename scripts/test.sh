@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test of the project; then
-# runs the plug-in and model tests on the configuration without SSE2, and the
-# concurrency tests again on a ThreadSanitizer build; last the Windows DLLs
-# (cross-built, checked, and the x64 one tested under wine64).
+# the two 32-bit configurations under qemu-i386, the plug-in and model tests
+# on the configuration without SSE2, the concurrency tests (and the tool's
+# batch renders) on a ThreadSanitizer build, the Windows DLLs (cross-built,
+# checked, the x64 one and its editor tested under wine64), every test under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
