@@ -14,7 +14,7 @@
 #include "ProgressBar.h"
 #include "RenderPlot.h"
 #include "RenderToFile.h"
-#include "SpectrumPlot.h"
+#include "FrequencyPlot.h"
 
 namespace tamzor::cli {
 
@@ -148,7 +148,7 @@ Status runDemo(const Arguments& arguments) {
     panels.push_back(renderPanel(sound.title, spectra, frequencies, "DI riff", sound.cabinet));
   }
   const std::string plotPath = directory + "/spectra.png";
-  if (Status drawn = writeSpectrumPlot(plotPath, "Demo riff: long-term spectra of the DI, the head and the head with a cabinet",
+  if (Status drawn = writeFrequencyPlot(plotPath, "Demo riff: long-term spectra of the DI, the head and the head with a cabinet",
                                        frequencies, panels))
     return drawn;
   if (!quiet) std::printf("  %-32s long-term spectra of every sound\n", plotPath.c_str());

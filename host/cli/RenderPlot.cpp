@@ -31,7 +31,7 @@ Status writeRenderPlot(const std::string& plotPath, const RenderSpectra& spectra
   const std::vector<SpectrumPanel> panels{
       renderPanel(std::filesystem::path(inputPath).filename().string() + " rendered to " + name, spectra, frequencies,
                   "input", cabinetName)};
-  return writeSpectrumPlot(plotPath, "Long-term spectrum (1/6-octave bands)", frequencies, panels);
+  return writeFrequencyPlot(plotPath, "Long-term spectrum (1/6-octave bands)", frequencies, panels);
 }
 
 }  // namespace tamzor::cli

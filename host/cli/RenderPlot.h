@@ -7,7 +7,7 @@
 
 #include "Failure.h"
 #include "RenderLoop.h"
-#include "SpectrumPlot.h"
+#include "FrequencyPlot.h"
 
 namespace tamzor::cli {
 

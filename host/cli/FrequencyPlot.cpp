@@ -1,4 +1,4 @@
-#include "SpectrumPlot.h"
+#include "FrequencyPlot.h"
 
 #include <cairo.h>
 
@@ -185,7 +185,7 @@ std::vector<double> plotFrequencies(double nyquist) {
   return logFrequencies(lowestHz, std::min(highestHz, nyquist), 48);
 }
 
-Status writeSpectrumPlot(const std::string& path, const std::string& title, const std::vector<double>& frequencies,
+Status writeFrequencyPlot(const std::string& path, const std::string& title, const std::vector<double>& frequencies,
                          const std::vector<SpectrumPanel>& panels) {
   const int columns = panels.size() > 1 ? 2 : 1;
   const int rows = static_cast<int>((panels.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));

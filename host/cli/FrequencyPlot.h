@@ -28,7 +28,7 @@ struct SpectrumPanel {
 std::vector<double> plotFrequencies(double nyquist);
 
 // Panels are laid out in two columns when there are more than one.
-Status writeSpectrumPlot(const std::string& path, const std::string& title, const std::vector<double>& frequencies,
+Status writeFrequencyPlot(const std::string& path, const std::string& title, const std::vector<double>& frequencies,
                          const std::vector<SpectrumPanel>& panels);
 
 }  // namespace tamzor::cli
