@@ -12,14 +12,7 @@ seconds=${1:-60}
 jobs=${FUZZ_JOBS:-1}
 build_dir=${TAMZOR_BUILD_DIR:-build}-fuzz
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
-  -DTAMZOR_SANITIZE=address,undefined -DTAMZOR_FUZZ=ON \
-  -DTAMZOR_BUILD_TESTS=OFF -DTAMZOR_BUILD_BENCH=OFF -DTAMZOR_BUILD_CLI=OFF >/dev/null
+scripts/configure-clang-sanitized.sh "$build_dir" -DTAMZOR_FUZZ=ON -DTAMZOR_BUILD_TESTS=OFF -DTAMZOR_BUILD_CLI=OFF
 cmake --build "$build_dir" --target chunk_fuzz dispatcher_fuzz
 
 # The editor must find no display: opening it has to fail cleanly.

@@ -6,13 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 asan_dir=${TAMZOR_BUILD_DIR:-build}-asan
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
-  -DTAMZOR_SANITIZE=address,undefined -DTAMZOR_BUILD_BENCH=OFF >/dev/null
+scripts/configure-clang-sanitized.sh "$asan_dir"
 cmake --build "$asan_dir"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1"

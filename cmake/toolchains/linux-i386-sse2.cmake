@@ -1,16 +1,5 @@
 # 32-bit Linux, SSE2 configuration (-msse2 -mfpmath=sse). The programs run
 # under qemu-i386, also those CTest starts.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER gcc)
-set(CMAKE_CXX_COMPILER g++)
 set(TAMZOR_I386_FLAGS "-m32 -march=i686 -msse2 -mfpmath=sse")
-set(CMAKE_C_FLAGS_INIT "${TAMZOR_I386_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${TAMZOR_I386_FLAGS}")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
-set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 CACHE STRING "")
 set(TAMZOR_SSE2 ON CACHE BOOL "")
-set(TAMZOR_GTEST_FROM_SOURCES ON CACHE BOOL "")
+include(${CMAKE_CURRENT_LIST_DIR}/linux-i386-common.cmake)
