@@ -12,10 +12,10 @@
 #include <random>
 #include <string>
 
-#include "CabinetModel.h"
-#include "CabinetStage.h"
-#include "LongTermSpectrum.h"
-#include "SoundFile.h"
+#include "cabinet/CabinetModel.h"
+#include "cabinet/CabinetStage.h"
+#include "analysis/LongTermSpectrum.h"
+#include "files/SoundFile.h"
 
 using namespace tamzor::cli;
 

@@ -7,7 +7,7 @@
 
 #include "plugin/AEffEditor.h"
 #include "plugin/BoundedText.h"
-#include "plugin/FloatingPointScope.h"
+#include "dsp/support/FloatingPointScope.h"
 #include "plugin/PointerOpcodes.h"
 #include "plugin/ValueStrings.h"
 

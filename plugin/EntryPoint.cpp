@@ -3,7 +3,7 @@
 // Windows DLL exports both names through exports.def).
 #include "plugin/AudioEffect.h"
 #include "plugin/EffectFactory.h"
-#include "plugin/FloatingPointScope.h"
+#include "dsp/support/FloatingPointScope.h"
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
   if (audioMaster == nullptr || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;

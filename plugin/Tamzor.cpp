@@ -8,7 +8,7 @@
 #include "plugin/BoundedText.h"
 #include "plugin/EditorFactory.h"
 #include "plugin/EffectFactory.h"
-#include "plugin/RelaxedAccess.h"
+#include "dsp/support/RelaxedAccess.h"
 #include "plugin/TamzorIdentity.h"
 
 using tamzor::relaxedLoad;

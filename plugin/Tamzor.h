@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "dsp/AmpEngine.h"
+#include "dsp/engine/AmpEngine.h"
 #include "plugin/AudioEffectX.h"
 #include "plugin/ParameterValues.h"
 #include "plugin/ProgramRecord.h"

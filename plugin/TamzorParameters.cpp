@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "plugin/AEffEditor.h"
-#include "plugin/RelaxedAccess.h"
+#include "dsp/support/RelaxedAccess.h"
 #include "plugin/Tamzor.h"
 
 using tamzor::relaxedLoad;

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "plugin/BoundedText.h"
-#include "plugin/RelaxedAccess.h"
+#include "dsp/support/RelaxedAccess.h"
 #include "plugin/Tamzor.h"
 
 using tamzor::relaxedLoad;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/DetMath.h"
+#include "dsp/math/DetMath.h"
 #include "plugin/BoundedText.h"
 
 namespace tamzor {

@@ -1,12 +1,13 @@
 // tamzor: renders audio files through the amp head plug-in, loaded through
 // the VST 2.4 interface as a host loads it, and reads and writes its presets.
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "Commands.h"
-#include "HelpTexts.h"
-#include "Interruption.h"
+#include "commands/Commands.h"
+#include "commands/HelpTexts.h"
+#include "render/Interruption.h"
 
 #ifndef TAMZOR_VERSION
 #define TAMZOR_VERSION "unknown"
@@ -17,35 +18,48 @@ namespace {
 using tamzor::cli::Arguments;
 using tamzor::cli::Status;
 
+// Every command the tool knows. A command with sub-commands ("preset save")
+// takes the sub-command's name as its first argument, also for help.
+struct Command {
+  const char* name;
+  Status (*run)(const Arguments&);
+};
+
+constexpr std::array commands{
+    Command{"render", tamzor::cli::runRender},
+    Command{"info", tamzor::cli::runInfo},
+    Command{"preset", tamzor::cli::runPreset},
+    Command{"demo", tamzor::cli::runDemo},
+};
+
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : commands) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+// "help", "help render", "help preset save".
 Status runHelp(const Arguments& arguments) {
   if (arguments.empty()) {
     std::fputs(tamzor::cli::toolHelp, stdout);
     return std::nullopt;
   }
-  const std::string& command = arguments[0];
-  if (command == "render") return tamzor::cli::runRender({"--help"});
-  if (command == "info") return tamzor::cli::runInfo({"--help"});
-  if (command == "preset") {
-    // "help preset" or "help preset save"
-    Arguments presetArguments(arguments.begin() + 1, arguments.end());
-    presetArguments.push_back("--help");
-    return tamzor::cli::runPreset(presetArguments);
-  }
-  if (command == "demo") return tamzor::cli::runDemo({"--help"});
-  return tamzor::cli::usageFailure("no help for unknown command " + tamzor::cli::quoted(command));
+  const Command* command = findCommand(arguments[0]);
+  if (command == nullptr) return tamzor::cli::usageFailure("no help for unknown command " + tamzor::cli::quoted(arguments[0]));
+  Arguments helpArguments(arguments.begin() + 1, arguments.end());
+  helpArguments.push_back("--help");
+  return command->run(helpArguments);
 }
 
-Status runCommand(const std::string& command, const Arguments& arguments) {
-  if (command == "render") return tamzor::cli::runRender(arguments);
-  if (command == "info") return tamzor::cli::runInfo(arguments);
-  if (command == "preset") return tamzor::cli::runPreset(arguments);
-  if (command == "demo") return tamzor::cli::runDemo(arguments);
-  if (command == "help" || command == "--help" || command == "-h") return runHelp(arguments);
-  if (command == "--version") {
+Status runCommand(const std::string& name, const Arguments& arguments) {
+  if (const Command* command = findCommand(name)) return command->run(arguments);
+  if (name == "help" || name == "--help" || name == "-h") return runHelp(arguments);
+  if (name == "--version") {
     std::printf("tamzor %s\n", TAMZOR_VERSION);
     return std::nullopt;
   }
-  return tamzor::cli::usageFailure("unknown command " + tamzor::cli::quoted(command) + " (see 'tamzor --help')");
+  return tamzor::cli::usageFailure("unknown command " + tamzor::cli::quoted(name) + " (see 'tamzor --help')");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Command-line splitting, numbers and parameter assignments as typed by users.
 #include <gtest/gtest.h>
 
-#include "CommandLine.h"
-#include "NumberParsing.h"
-#include "PluginSettings.h"
+#include "commands/CommandLine.h"
+#include "commands/NumberParsing.h"
+#include "session/PluginSettings.h"
 
 namespace tamzor::cli {
 namespace {

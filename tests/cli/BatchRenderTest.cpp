@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <iterator>
 
-#include "BatchRender.h"
+#include "render/BatchRender.h"
 
 namespace tamzor::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include <complex>
 #include <map>
 
-#include "CabinetModel.h"
-#include "RealFourierTransform.h"
+#include "cabinet/CabinetModel.h"
+#include "cabinet/RealFourierTransform.h"
 
 namespace tamzor::cli {
 namespace {

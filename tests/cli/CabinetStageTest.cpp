@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "CabinetStage.h"
+#include "cabinet/CabinetStage.h"
 
 namespace tamzor::cli {
 namespace {

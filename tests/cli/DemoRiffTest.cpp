@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DemoRiff.h"
-#include "PluckedString.h"
+#include "demo/DemoRiff.h"
+#include "demo/PluckedString.h"
 
 namespace tamzor::cli {
 namespace {

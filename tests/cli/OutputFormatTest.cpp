@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include "OutputFormat.h"
+#include "files/OutputFormat.h"
 
 namespace tamzor::cli {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "PendingOutputFile.h"
+#include "render/PendingOutputFile.h"
 
 namespace tamzor::cli {
 namespace {

@@ -2,7 +2,7 @@
 // refused with a message naming what is wrong.
 #include <gtest/gtest.h>
 
-#include "PresetFile.h"
+#include "files/PresetFile.h"
 
 namespace tamzor::cli {
 namespace {

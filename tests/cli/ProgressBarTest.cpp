@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "ProgressBar.h"
+#include "render/ProgressBar.h"
 
 namespace tamzor::cli {
 namespace {

@@ -1,5 +1,5 @@
-#include "dsp/AmpEngine.h"
-#include "dsp/ProcessingLoop.h"
+#include "dsp/engine/AmpEngine.h"
+#include "dsp/engine/SidePathReference.h"
 
 #include "EngineRender.h"
 #include "PluckedString.h"
@@ -36,7 +36,7 @@ void configure(AmpEngine& engine, float rate, int highQuality)
     engine.designTriodes();
 }
 
-TEST(ProcessingLoopTest, LimiterSoftensOnlyThePositiveHalf)
+TEST(SidePathReferenceTest, LimiterSoftensOnlyThePositiveHalf)
 {
     EXPECT_NEAR(limitPositiveHalf(40.0), 40.0 * (1.0 - std::exp(-1.0)), 1e-15);
     EXPECT_NEAR(limitPositiveHalf(40.0), 25.28, 0.005);
@@ -47,7 +47,7 @@ TEST(ProcessingLoopTest, LimiterSoftensOnlyThePositiveHalf)
     EXPECT_TRUE(std::isnan(limitPositiveHalf(std::numeric_limits<double>::quiet_NaN())));
 }
 
-TEST(ProcessingLoopTest, AntiDenormalTermRestartsEachBlockAndEndsAtZero)
+TEST(SidePathReferenceTest, AntiDenormalTermRestartsEachBlockAndEndsAtZero)
 {
     EXPECT_EQ(antiDenormalTerm(1.0 / 176400.0, 0), 0.0);
     EXPECT_EQ(antiDenormalTerm(1.0 / 176400.0, 7), 1e-10 * tamzor::detmath::sin(6283.19304 * (1.0 / 176400.0) * 7.0));

@@ -1,4 +1,4 @@
-#include "dsp/AmpEngine.h"
+#include "dsp/engine/AmpEngine.h"
 
 #include "EngineRender.h"
 #include "PluckedString.h"

@@ -1,4 +1,4 @@
-#include "dsp/Biquad.h"
+#include "dsp/model/Biquad.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // references over the ranges the model and the texts use (and the whole
 // double range), special values, and a digest of their bits over a fixed set
 // of arguments that must come out the same in every build configuration.
-#include "dsp/DetMath.h"
+#include "dsp/math/DetMath.h"
 
 #include <gtest/gtest.h>
 

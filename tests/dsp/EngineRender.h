@@ -2,7 +2,7 @@
 
 // Block-wise rendering through an AmpEngine for tests and tools.
 
-#include "dsp/AmpEngine.h"
+#include "dsp/engine/AmpEngine.h"
 
 #include <algorithm>
 #include <vector>

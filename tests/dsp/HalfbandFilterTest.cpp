@@ -1,4 +1,4 @@
-#include "dsp/HalfbandFilter.h"
+#include "dsp/model/HalfbandFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "plugin/FloatingPointScope.h"
+#include "dsp/support/FloatingPointScope.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsp/PowerAmp.h"
+#include "dsp/model/PowerAmp.h"
 
 #include <gtest/gtest.h>
 

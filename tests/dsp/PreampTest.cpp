@@ -1,6 +1,6 @@
-#include "dsp/AmpChain.h"
-#include "dsp/Preamp.h"
-#include "dsp/RateConfiguration.h"
+#include "dsp/model/AmpChain.h"
+#include "dsp/model/Preamp.h"
+#include "dsp/engine/RateConfiguration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "dsp/AmpEngine.h"
-#include "dsp/RateConfiguration.h"
+#include "dsp/engine/AmpEngine.h"
+#include "dsp/engine/RateConfiguration.h"
 
 #include "EngineRender.h"
 #include "PluckedString.h"

@@ -1,4 +1,4 @@
-#include "dsp/ToneStack.h"
+#include "dsp/model/ToneStack.h"
 
 #include <gtest/gtest.h>
 

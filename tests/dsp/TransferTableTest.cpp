@@ -1,4 +1,4 @@
-#include "dsp/TransferTable.h"
+#include "dsp/model/TransferTable.h"
 
 #include <gtest/gtest.h>
 

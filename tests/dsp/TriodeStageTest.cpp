@@ -1,5 +1,5 @@
-#include "dsp/TriodeStage.h"
-#include "dsp/TubeFit.h"
+#include "dsp/model/TriodeStage.h"
+#include "dsp/model/TubeFit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // against the optimised and the unoptimised model library; the two files
 // must be identical.
 
-#include "dsp/AmpEngine.h"
+#include "dsp/engine/AmpEngine.h"
 
 #include "EngineRender.h"
 #include "PluckedString.h"
