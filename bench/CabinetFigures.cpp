@@ -49,7 +49,8 @@ Levels measure(const std::vector<float>& audio, int channels, int rate, const Ca
       const ReadyFrames ready = stage.process(audio.data() + at * channels, std::min(block, frames - at));
       feed(ready.interleaved, ready.frames);
     }
-    for (ReadyFrames ready = stage.drain(); ready.frames > 0; ready = stage.drain()) feed(ready.interleaved, ready.frames);
+    for (ReadyFrames ready = stage.drain(); ready.frames > 0; ready = stage.drain())
+      feed(ready.interleaved, ready.frames);
   }
   spectrum.finish();
   return {spectrum.levelAboveDb(5000.0), spectrum.levelAboveDb(0.0)};
@@ -69,7 +70,8 @@ int energyFigures(const std::string& path) {
   for (const CabinetVoicing& voicing : cabinetVoicings()) {
     const std::optional<CabinetResponse> response = builtInCabinet(voicing.name, reader->sampleRate());
     const Levels cab = measure(audio, reader->channels(), reader->sampleRate(), &*response);
-    std::printf("%-14s %9.1f dB %11.1f dB %9.1f dB\n", voicing.name, cab.above5k, cab.above5k - head.above5k, cab.overall);
+    std::printf("%-14s %9.1f dB %11.1f dB %9.1f dB\n", voicing.name, cab.above5k, cab.above5k - head.above5k,
+                cab.overall);
   }
   return 0;
 }

@@ -60,8 +60,8 @@ void BM_PluginRealTimeFactor(benchmark::State& state) {
     loaded.plugin.reset();
     state.ResumeTiming();
   }
-  state.counters["realtime_x"] = benchmark::Counter(kSeconds * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["realtime_x"] =
+      benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_PluginRealTimeFactor)

@@ -17,7 +17,7 @@ class CFrame;
 extern std::atomic<VstInt32> knobMode;
 
 class AEffGUIEditor : public AEffEditor {
- public:
+public:
   explicit AEffGUIEditor(AudioEffect* effect);
   ~AEffGUIEditor() override;
 
@@ -37,7 +37,7 @@ class AEffGUIEditor : public AEffEditor {
 
   CFrame* getFrame() const { return frame; }
 
- protected:
+protected:
   // What frames made by this editor report back to.
   FrameOwner* frameOwner() { return &frameLink; }
 
@@ -48,9 +48,9 @@ class AEffGUIEditor : public AEffEditor {
   // Control values posted by setParameter for the frame's thread.
   ControlUpdates controlUpdates;
 
- private:
+private:
   class FrameLink final : public FrameOwner {
-   public:
+  public:
     explicit FrameLink(AEffGUIEditor& owner) : editor(owner) {}
     void beginEdit(long tag) override { editor.beginEdit(static_cast<VstInt32>(tag)); }
     void endEdit(long tag) override { editor.endEdit(static_cast<VstInt32>(tag)); }
@@ -58,7 +58,7 @@ class AEffGUIEditor : public AEffEditor {
     int getKnobMode() const override { return knobMode.load(std::memory_order_relaxed); }
     void syncControls() override;
 
-   private:
+  private:
     AEffGUIEditor& editor;
   };
   FrameLink frameLink{*this};

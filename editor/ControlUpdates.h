@@ -13,7 +13,7 @@
 class CFrame;
 
 class ControlUpdates {
- public:
+public:
   static constexpr int kCapacity = 32;
 
   // Any thread, lock-free. Tags outside 0 .. kCapacity - 1 are ignored.
@@ -23,7 +23,7 @@ class ControlUpdates {
   // The editor's thread: sets each posted control of `frame` to its latest value.
   void applyTo(CFrame& frame);
 
- private:
+private:
   std::array<std::atomic<float>, kCapacity> values{};
   std::atomic<std::uint32_t> pending{0};
 };

@@ -16,8 +16,8 @@ struct PanelLayout {
     int image;
     int left;
     int top;
-    CAnimKnob* RIDuvaro::* knobField;
-    COnOffButton* RIDuvaro::* switchField;
+    CAnimKnob* RIDuvaro::*knobField;
+    COnOffButton* RIDuvaro::*switchField;
   };
 
   // Image resource numbers.

@@ -12,7 +12,7 @@ class CBitmap;
 class COnOffButton;
 
 class RIDuvaro : public AEffGUIEditor, public CControlListener {
- public:
+public:
   explicit RIDuvaro(AudioEffectX* effect);
   ~RIDuvaro() override;
 
@@ -26,7 +26,7 @@ class RIDuvaro : public AEffGUIEditor, public CControlListener {
   static constexpr int kPanelHeight = 248;
   static constexpr VstInt32 kParameterCount = 13;
 
- private:
+private:
   friend struct PanelLayout;
 
   CAnimKnob* inputKnob = nullptr;

@@ -13,9 +13,7 @@ std::uint32_t readU32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t readU16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t readU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -53,7 +51,8 @@ std::optional<PixelImage> decodeBitmap(const unsigned char* data, std::size_t si
     const unsigned char* in = data + pixelsAt + static_cast<std::size_t>(sourceRow) * rowBytes;
     std::uint32_t* out = image.row(y);
     for (std::int32_t x = 0; x < width; ++x, in += bytesPerPixel)
-      out[x] = 0xff000000u | (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[1]) << 8) | in[0];
+      out[x] =
+          0xff000000u | (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[1]) << 8) | in[0];
   }
   return image;
 }

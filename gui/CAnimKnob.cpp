@@ -7,8 +7,8 @@
 #include "CDrawContext.h"
 #include "CFrame.h"
 
-CAnimKnob::CAnimKnob(const CRect& area, CControlListener* listener, long tag, int subImages_,
-                     int heightOfOneImage_, CBitmap* image_, CPoint offset_)
+CAnimKnob::CAnimKnob(const CRect& area, CControlListener* listener, long tag, int subImages_, int heightOfOneImage_,
+                     CBitmap* image_, CPoint offset_)
     : CControl(area, listener, tag),
       image(image_),
       subImages(subImages_ > 0 ? subImages_ : 1),
@@ -126,13 +126,17 @@ bool CAnimKnob::onWheel(CPoint, float distance, long buttons) {
 }
 
 int CAnimKnob::onKeyDown(const CKeyCode& key) {
-  const float increment =
-      (key.modifier & kKeyModifierShift) ? getWheelIncrement() * 0.1f : getWheelIncrement();
+  const float increment = (key.modifier & kKeyModifierShift) ? getWheelIncrement() * 0.1f : getWheelIncrement();
   switch (key.virt) {
     case kVirtKeyUp:
-    case kVirtKeyRight: stepBy(increment); return kKeyHandled;
+    case kVirtKeyRight:
+      stepBy(increment);
+      return kKeyHandled;
     case kVirtKeyLeft:
-    case kVirtKeyDown: stepBy(-increment); return kKeyHandled;
-    default: return kKeyNotHandled;
+    case kVirtKeyDown:
+      stepBy(-increment);
+      return kKeyHandled;
+    default:
+      return kKeyNotHandled;
   }
 }

@@ -8,7 +8,7 @@
 class CBitmap;
 
 class CAnimKnob : public CControl {
- public:
+public:
   // Takes its own reference to `image` (which may be nullptr).
   CAnimKnob(const CRect& size, CControlListener* listener, long tag, int subImages, int heightOfOneImage,
             CBitmap* image, CPoint offset = CPoint{});
@@ -39,10 +39,10 @@ class CAnimKnob : public CControl {
   static constexpr double kDragRange = 200.0;
   static constexpr double kFineDragRange = 300.0;
 
- protected:
+protected:
   void leftPress(CPoint where, long buttons) override;
 
- private:
+private:
   void stepBy(float step);
   void drawn();
 

@@ -7,7 +7,7 @@
 #include "PixelImage.h"
 
 class CBitmap {
- public:
+public:
   // The PNG resource with this number if there is one, else the bitmap
   // resource with this number.
   explicit CBitmap(int resourceNumber);
@@ -29,7 +29,7 @@ class CBitmap {
   // Bitmaps currently alive in the process; for leak checks.
   static int liveCount();
 
- private:
+private:
   ~CBitmap();
 
   gui::PixelImage image;

@@ -8,7 +8,7 @@
 class CControlListener;
 
 class CControl : public CView {
- public:
+public:
   CControl(const CRect& size, CControlListener* listener, long tag);
 
   long getTag() const { return controlTag; }
@@ -34,7 +34,7 @@ class CControl : public CView {
   // is first offered to the listener.
   void mouseDown(CPoint where, long buttons) final;
 
- protected:
+protected:
   // A left press that nobody else took.
   virtual void leftPress(CPoint where, long buttons) = 0;
   // Clamps the value to the range.
@@ -47,7 +47,7 @@ class CControl : public CView {
   void reportValue();
   bool isMarked() const { return dirty; }
 
- private:
+private:
   CControlListener* controlListener;
   long controlTag;
   float value = 0.0f;

@@ -5,7 +5,7 @@ class CControl;
 class CDrawContext;
 
 class CControlListener {
- public:
+public:
   virtual ~CControlListener() = default;
   virtual void valueChanged(CDrawContext* context, CControl* control) = 0;
   // Offered every press made with Shift, Ctrl or Alt held; a non-zero answer

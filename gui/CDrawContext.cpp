@@ -7,8 +7,7 @@ namespace {
 constexpr std::uint32_t kOpaqueBlack = 0xff000000u;
 }
 
-CDrawContext::CDrawContext(gui::PixelImage& target_)
-    : target(target_), clip{0, 0, target_.width(), target_.height()} {}
+CDrawContext::CDrawContext(gui::PixelImage& target_) : target(target_), clip{0, 0, target_.width(), target_.height()} {}
 
 void CDrawContext::clipTo(const CRect& area) {
   const CRect whole{0, 0, target.width(), target.height()};

@@ -7,7 +7,7 @@
 class CBitmap;
 
 class CDrawContext {
- public:
+public:
   explicit CDrawContext(gui::PixelImage& target);
   CDrawContext(const CDrawContext&) = delete;
   CDrawContext& operator=(const CDrawContext&) = delete;
@@ -23,7 +23,7 @@ class CDrawContext {
   // Fills an area with opaque black (where there is no background).
   void clear(const CRect& area);
 
- private:
+private:
   gui::PixelImage& target;
   CRect clip;
 };

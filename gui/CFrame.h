@@ -19,7 +19,7 @@ class CView;
 class FrameOwner;
 
 class CFrame final : private gui::WindowEvents {
- public:
+public:
   // Creates the frame's window at once, as a child of `parent` (an X11
   // window id; nullptr for a frame without a screen).
   CFrame(const CRect& size, void* parent, FrameOwner* owner);
@@ -74,7 +74,7 @@ class CFrame final : private gui::WindowEvents {
   // shown by its window.
   const gui::PixelImage& picture() const { return offscreen; }
 
- private:
+private:
   void mouseDown(CPoint where, long buttons) override { onMouseDown(where, buttons); }
   void mouseMoved(CPoint where, long buttons) override { onMouseMoved(where, buttons); }
   void mouseUp(CPoint where, long buttons) override { onMouseUp(where, buttons); }

@@ -17,18 +17,14 @@ struct CRect {
   int right = 0;
   int bottom = 0;
 
-  static CRect fromOriginAndSize(int x, int y, int width, int height) {
-    return CRect{x, y, x + width, y + height};
-  }
+  static CRect fromOriginAndSize(int x, int y, int width, int height) { return CRect{x, y, x + width, y + height}; }
 
   int width() const { return right - left; }
   int height() const { return bottom - top; }
   bool isEmpty() const { return right <= left || bottom <= top; }
 
   // Hit test for mouse presses: all four edges inclusive.
-  bool containsForPress(CPoint p) const {
-    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
-  }
+  bool containsForPress(CPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 
   // Whether the drawn areas (right and bottom exclusive) overlap.
   bool overlapsDrawn(const CRect& other) const {

@@ -8,7 +8,7 @@
 class CBitmap;
 
 class COnOffButton : public CControl {
- public:
+public:
   // Takes its own reference to `image` (which may be nullptr).
   COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* image, long style = 0);
   ~COnOffButton() override;
@@ -19,10 +19,10 @@ class COnOffButton : public CControl {
 
   void draw(CDrawContext& context) override;
 
- protected:
+protected:
   void leftPress(CPoint where, long buttons) override;
 
- private:
+private:
   CBitmap* image;
   long style;
 };

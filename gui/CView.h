@@ -9,7 +9,7 @@ class CDrawContext;
 class CFrame;
 
 class CView {
- public:
+public:
   explicit CView(const CRect& area) : viewSize(area) {}
   virtual ~CView() = default;
   CView(const CView&) = delete;
@@ -35,7 +35,7 @@ class CView {
   // Ends a mouse gesture that will not see its button release.
   virtual void abortMouseTracking() {}
 
- private:
+private:
   CRect viewSize;
   CFrame* parentFrame = nullptr;
 };

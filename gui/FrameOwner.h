@@ -3,7 +3,7 @@
 #pragma once
 
 class FrameOwner {
- public:
+public:
   virtual void beginEdit(long tag) = 0;
   virtual void endEdit(long tag) = 0;
   virtual void doIdleStuff() = 0;
@@ -12,6 +12,6 @@ class FrameOwner {
   // the moment to bring control values up to date.
   virtual void syncControls() {}
 
- protected:
+protected:
   ~FrameOwner() = default;
 };

@@ -11,7 +11,7 @@
 namespace gui {
 
 class OffscreenWindow final : public PlatformWindow {
- public:
+public:
   void present(const PixelImage& picture, const CRect& area) override;
   void pumpEvents(WindowEvents& events) override;
   bool dispatchPendingPaint(WindowEvents& events) override;
@@ -30,7 +30,7 @@ class OffscreenWindow final : public PlatformWindow {
   const std::vector<CRect>& presentedAreas() const { return presented; }
   void clearPresented() { presented.clear(); }
 
- private:
+private:
   std::deque<std::function<void(WindowEvents&)>> pending;
   std::deque<CRect> pendingExposes;
   std::vector<CRect> presented;

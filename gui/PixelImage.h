@@ -12,7 +12,7 @@
 namespace gui {
 
 class PixelImage {
- public:
+public:
   PixelImage() = default;
   // A picture of the given size, every pixel `fill` (transparent black by default).
   PixelImage(int width, int height, std::uint32_t fill = 0)
@@ -36,7 +36,7 @@ class PixelImage {
 
   friend bool operator==(const PixelImage&, const PixelImage&) = default;
 
- private:
+private:
   int w = 0;
   int h = 0;
   std::vector<std::uint32_t> data;

@@ -32,7 +32,7 @@ void overrideClock(TickCountFunction tick, SleepFunction sleep);
 
 // What a window reports to the frame inside it.
 class WindowEvents {
- public:
+public:
   virtual void mouseDown(CPoint where, long buttons) = 0;
   virtual void mouseMoved(CPoint where, long buttons) = 0;
   virtual void mouseUp(CPoint where, long buttons) = 0;
@@ -40,12 +40,12 @@ class WindowEvents {
   virtual void keyDown(const CKeyCode& key) = 0;
   virtual void exposed(const CRect& area) = 0;
 
- protected:
+protected:
   ~WindowEvents() = default;
 };
 
 class PlatformWindow {
- public:
+public:
   virtual ~PlatformWindow() = default;
 
   // Where a window whose system hands it input and paint requests directly

@@ -64,7 +64,8 @@ bool readRgba(PngDecodeState& state) {
   if (png_get_rowbytes(state.png, state.info) != static_cast<png_size_t>(state.width) * 4) return false;
   state.rgba.resize(static_cast<std::size_t>(state.width) * state.height * 4);
   state.rows.resize(state.height);
-  for (png_uint_32 y = 0; y < state.height; ++y) state.rows[y] = state.rgba.data() + static_cast<std::size_t>(y) * state.width * 4;
+  for (png_uint_32 y = 0; y < state.height; ++y)
+    state.rows[y] = state.rgba.data() + static_cast<std::size_t>(y) * state.width * 4;
   png_read_image(state.png, state.rows.data());
   png_read_end(state.png, nullptr);
   return true;

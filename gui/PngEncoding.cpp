@@ -33,8 +33,7 @@ bool writeRows(PngWriteState& state, std::FILE* file, const PixelImage& picture,
   png_init_io(state.png, file);
   png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(picture.width()),
                static_cast<png_uint_32>(picture.height()), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
-               PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(state.png, state.info);
   if (opaque) png_set_filler(state.png, 0, PNG_FILLER_AFTER);  // the rows keep their alpha byte
   png_write_image(state.png, rows.data());

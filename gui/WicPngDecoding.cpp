@@ -22,7 +22,7 @@ constexpr UINT kMaxSide = 16384;
 
 template <typename Interface>
 class ComPointer {
- public:
+public:
   ComPointer() = default;
   ~ComPointer() {
     if (pointer != nullptr) pointer->Release();
@@ -33,21 +33,21 @@ class ComPointer {
   Interface* operator->() const { return pointer; }
   Interface* get() const { return pointer; }
 
- private:
+private:
   Interface* pointer = nullptr;
 };
 
 // COM for the duration of one decoding, unless the thread has it already
 // in another apartment model (then that is used).
 class ComScope {
- public:
+public:
   ComScope() : result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
   ~ComScope() {
     if (SUCCEEDED(result)) CoUninitialize();
   }
   bool usable() const { return SUCCEEDED(result) || result == RPC_E_CHANGED_MODE; }
 
- private:
+private:
   HRESULT result;
 };
 
@@ -72,8 +72,7 @@ bool readStraightRgba(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
   // Palette, grey and RGB files expand without loss; the converter does that.
   ComPointer<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(converter.out()))) return false;
-  if (FAILED(converter->Initialize(frame, wanted, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom)))
+  if (FAILED(converter->Initialize(frame, wanted, WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom)))
     return false;
   return SUCCEEDED(converter->CopyPixels(nullptr, stride, static_cast<UINT>(rgba.size()), rgba.data()));
 }

@@ -84,12 +84,23 @@ long buttonsFromKeyState(WPARAM keys) {
 bool translateKey(WPARAM virtualKey, CKeyCode& key) {
   key = CKeyCode{};
   switch (virtualKey) {
-    case VK_TAB: key.virt = kVirtKeyTab; break;
-    case VK_LEFT: key.virt = kVirtKeyLeft; break;
-    case VK_UP: key.virt = kVirtKeyUp; break;
-    case VK_RIGHT: key.virt = kVirtKeyRight; break;
-    case VK_DOWN: key.virt = kVirtKeyDown; break;
-    default: return false;
+    case VK_TAB:
+      key.virt = kVirtKeyTab;
+      break;
+    case VK_LEFT:
+      key.virt = kVirtKeyLeft;
+      break;
+    case VK_UP:
+      key.virt = kVirtKeyUp;
+      break;
+    case VK_RIGHT:
+      key.virt = kVirtKeyRight;
+      break;
+    case VK_DOWN:
+      key.virt = kVirtKeyDown;
+      break;
+    default:
+      return false;
   }
   if (GetKeyState(VK_SHIFT) < 0) key.modifier |= kKeyModifierShift;
   if (GetKeyState(VK_MENU) < 0) key.modifier |= kKeyModifierAlternate;
@@ -114,8 +125,8 @@ std::unique_ptr<Win32Window> Win32Window::create(HWND__* parent, int width, int 
   if (parent == nullptr || !IsWindow(parent)) return nullptr;
   if (!takeClass()) return nullptr;
   auto created = std::unique_ptr<Win32Window>(new Win32Window());
-  HWND hwnd = CreateWindowExW(0, className(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height,
-                              parent, nullptr, thisModule(), created.get());
+  HWND hwnd = CreateWindowExW(0, className(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height, parent,
+                              nullptr, thisModule(), created.get());
   if (hwnd == nullptr) return nullptr;  // the destructor gives the class back
   created->window = hwnd;
   return created;
@@ -181,7 +192,8 @@ bool Win32Window::handle(unsigned message, std::uintptr_t wParam, std::intptr_t 
       POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates
       ScreenToClient(window, &screen);
       const float distance = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / static_cast<float>(WHEEL_DELTA);
-      if (sink != nullptr) sink->wheel(CPoint{screen.x, screen.y}, distance, buttonsFromKeyState(GET_KEYSTATE_WPARAM(wParam)));
+      if (sink != nullptr)
+        sink->wheel(CPoint{screen.x, screen.y}, distance, buttonsFromKeyState(GET_KEYSTATE_WPARAM(wParam)));
       return true;
     }
     case WM_KEYDOWN: {
@@ -234,8 +246,8 @@ void Win32Window::present(const PixelImage& picture, const CRect& area) {
   info.bmiHeader.biCompression = BI_RGB;
   const int saved = SaveDC(context);
   IntersectClipRect(context, area.left, area.top, area.right, area.bottom);
-  SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(picture.width()), static_cast<DWORD>(picture.height()), 0, 0,
-                    0, static_cast<UINT>(picture.height()), picture.pixels(), &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(picture.width()), static_cast<DWORD>(picture.height()), 0, 0, 0,
+                    static_cast<UINT>(picture.height()), picture.pixels(), &info, DIB_RGB_COLORS);
   RestoreDC(context, saved);
   if (ownContext) ReleaseDC(window, context);
 }

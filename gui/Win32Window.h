@@ -16,7 +16,7 @@ struct HWND__;
 namespace gui {
 
 class Win32Window final : public PlatformWindow {
- public:
+public:
   // A visible child of `parent` at (0, 0) with the given size; nullptr when
   // `parent` is not a window or the child cannot be made.
   static std::unique_ptr<Win32Window> create(HWND__* parent, int width, int height);
@@ -36,7 +36,7 @@ class Win32Window final : public PlatformWindow {
   // The message handler's work for this window; answers whether it took the message.
   bool handle(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result);
 
- private:
+private:
   Win32Window() = default;
   void paint();
 

@@ -13,8 +13,8 @@
 namespace gui {
 namespace {
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                            KeyReleaseMask | StructureNotifyMask;
 
 long buttonsFromState(unsigned int state) {
   long buttons = 0;
@@ -29,10 +29,14 @@ long buttonsFromState(unsigned int state) {
 
 long buttonBit(unsigned int button) {
   switch (button) {
-    case Button1: return kLButton;
-    case Button2: return kMButton;
-    case Button3: return kRButton;
-    default: return 0;
+    case Button1:
+      return kLButton;
+    case Button2:
+      return kMButton;
+    case Button3:
+      return kRButton;
+    default:
+      return 0;
   }
 }
 
@@ -43,11 +47,21 @@ bool translateKey(XKeyEvent& event, CKeyCode& key) {
   key = CKeyCode{};
   switch (sym) {
     case XK_Tab:
-    case XK_ISO_Left_Tab: key.virt = kVirtKeyTab; break;
-    case XK_Left: key.virt = kVirtKeyLeft; break;
-    case XK_Up: key.virt = kVirtKeyUp; break;
-    case XK_Right: key.virt = kVirtKeyRight; break;
-    case XK_Down: key.virt = kVirtKeyDown; break;
+    case XK_ISO_Left_Tab:
+      key.virt = kVirtKeyTab;
+      break;
+    case XK_Left:
+      key.virt = kVirtKeyLeft;
+      break;
+    case XK_Up:
+      key.virt = kVirtKeyUp;
+      break;
+    case XK_Right:
+      key.virt = kVirtKeyRight;
+      break;
+    case XK_Down:
+      key.virt = kVirtKeyDown;
+      break;
     default:
       if (length != 1) return false;
       key.character = static_cast<unsigned char>(text[0]);
@@ -92,7 +106,9 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
     return nullptr;
   }
   {
-    created->target = cairo_xlib_surface_create(display, window, visual != CopyFromParent ? visual : DefaultVisual(display, DefaultScreen(display)), width, height);
+    created->target = cairo_xlib_surface_create(
+        display, window, visual != CopyFromParent ? visual : DefaultVisual(display, DefaultScreen(display)), width,
+        height);
   }
   return created;
 }
@@ -185,8 +201,8 @@ void X11Window::dispatch(void* raw, WindowEvents& events) {
   if (event.xany.window != window) return;
   switch (event.type) {
     case Expose:
-      events.exposed(CRect::fromOriginAndSize(event.xexpose.x, event.xexpose.y, event.xexpose.width,
-                                              event.xexpose.height));
+      events.exposed(
+          CRect::fromOriginAndSize(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height));
       break;
     case ButtonPress: {
       const CPoint where{event.xbutton.x, event.xbutton.y};
@@ -215,7 +231,8 @@ void X11Window::dispatch(void* raw, WindowEvents& events) {
     case DestroyNotify:
       if (event.xdestroywindow.window == window) windowGone = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -14,7 +14,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace gui {
 
 class X11Window final : public PlatformWindow {
- public:
+public:
   // Opens a connection to the default display and creates a mapped child of
   // `parent` at (0, 0) with the given size; nullptr when no display can be
   // opened. A parent that does not exist gives a window that shows nothing.
@@ -30,7 +30,7 @@ class X11Window final : public PlatformWindow {
   bool cursorPosition(CPoint& where, long& buttons) override;
   std::uintptr_t nativeHandle() const override { return window; }
 
- private:
+private:
   X11Window(Display* display, unsigned long window, int width, int height);
   bool usable();
   void dispatch(void* event, WindowEvents& events);

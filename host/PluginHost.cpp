@@ -136,7 +136,8 @@ std::vector<std::uint8_t> Plugin::chunk(bool preset) {
 
 VstIntPtr Plugin::setChunk(std::span<const std::uint8_t> bytes, bool preset) {
   std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-  return dispatch(effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.empty() ? nullptr : copy.data());
+  return dispatch(effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(copy.size()),
+                  copy.empty() ? nullptr : copy.data());
 }
 
 std::vector<HostRequest> Plugin::requests() const { return state_->requests(); }

@@ -36,7 +36,7 @@ struct HostRequest {
   VstInt32 index = 0;
   VstIntPtr value = 0;
   const void* ptr = nullptr;
-  std::string text;         // ptr read as text (audioMasterCanDo), else empty
+  std::string text;  // ptr read as text (audioMasterCanDo), else empty
   float opt = 0.0f;
 };
 
@@ -46,7 +46,7 @@ using RequestAnswerer = std::function<std::optional<VstIntPtr>(const HostRequest
 
 struct LoadOptions {
   VstIntPtr versionAnswer = kVstVersion;  // answer to audioMasterVersion
-  RequestAnswerer answerer;                // consulted first, from the entry call on
+  RequestAnswerer answerer;               // consulted first, from the entry call on
   // Keeps the library and what it pulled in mapped after the last close
   // (RTLD_NODELETE; a pinned module on Windows). Graphics libraries keep process-wide caches that do not
   // survive being unmapped, and leak checkers report them as lost once their
@@ -68,8 +68,7 @@ public:
   const std::string& path() const { return path_; }
 
   // The record's dispatcher entry; answers 0 once closed.
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
   // effClose through the record's dispatcher entry, which destroys the effect.
   // Returns the entry's answer (0 if already closed).
   VstIntPtr close();

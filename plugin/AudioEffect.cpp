@@ -127,7 +127,9 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
   }
 }
 
-void AudioEffect::setSampleRate(float rate) { std::atomic_ref<float>(sampleRate).store(rate, std::memory_order_relaxed); }
+void AudioEffect::setSampleRate(float rate) {
+  std::atomic_ref<float>(sampleRate).store(rate, std::memory_order_relaxed);
+}
 
 void AudioEffect::setBlockSize(VstInt32 size) { blockSize = size; }
 
@@ -235,18 +237,14 @@ VstIntPtr AudioEffect::dispatchEntry(AEffect* record, VstInt32 opcode, VstInt32 
 
 void AudioEffect::processEntry(AEffect* record, float** inputs, float** outputs, VstInt32 sampleFrames) {
   AudioEffect* effect = effectOf(record);
-  if (effect == nullptr || sampleFrames <= 0 ||
-      !hasChannels(record, inputs, outputs))
-    return;
+  if (effect == nullptr || sampleFrames <= 0 || !hasChannels(record, inputs, outputs)) return;
   const tamzor::FloatingPointScope floatingPoint;
   effect->process(inputs, outputs, sampleFrames);
 }
 
 void AudioEffect::processReplacingEntry(AEffect* record, float** inputs, float** outputs, VstInt32 sampleFrames) {
   AudioEffect* effect = effectOf(record);
-  if (effect == nullptr || sampleFrames <= 0 ||
-      !hasChannels(record, inputs, outputs))
-    return;
+  if (effect == nullptr || sampleFrames <= 0 || !hasChannels(record, inputs, outputs)) return;
   const tamzor::FloatingPointScope floatingPoint;
   effect->processReplacing(inputs, outputs, sampleFrames);
 }
@@ -254,9 +252,7 @@ void AudioEffect::processReplacingEntry(AEffect* record, float** inputs, float**
 void AudioEffect::processDoubleReplacingEntry(AEffect* record, double** inputs, double** outputs,
                                               VstInt32 sampleFrames) {
   AudioEffect* effect = effectOf(record);
-  if (effect == nullptr || sampleFrames <= 0 ||
-      !hasChannels(record, inputs, outputs))
-    return;
+  if (effect == nullptr || sampleFrames <= 0 || !hasChannels(record, inputs, outputs)) return;
   const tamzor::FloatingPointScope floatingPoint;
   effect->processDoubleReplacing(inputs, outputs, sampleFrames);
 }

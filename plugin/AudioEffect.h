@@ -63,8 +63,8 @@ public:
   virtual VstInt32 getBlockSize();
 
   // Host requests. Without a host callback nothing is sent.
-  virtual VstInt32 getMasterVersion();     // 1 when the host answers 0
-  virtual VstInt32 getCurrentUniqueId();   // 0 without an answer
+  virtual VstInt32 getMasterVersion();    // 1 when the host answers 0
+  virtual VstInt32 getCurrentUniqueId();  // 0 without an answer
   virtual void masterIdle();
 
   virtual void dB2string(float value, char* text, VstInt32 maxLen);
@@ -83,8 +83,7 @@ public:
 protected:
   // Sends a request through the host callback with this effect's record;
   // answers 0 without a callback.
-  VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+  VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
   bool hasHost() const { return audioMaster != nullptr; }
 
   audioMasterCallback audioMaster;

@@ -31,8 +31,7 @@ public:
 
   virtual bool getInputProperties(VstInt32 /*index*/, VstPinProperties* /*properties*/) { return false; }
   virtual bool getOutputProperties(VstInt32 /*index*/, VstPinProperties* /*properties*/) { return false; }
-  virtual bool setSpeakerArrangement(VstSpeakerArrangement* /*pluginInput*/,
-                                     VstSpeakerArrangement* /*pluginOutput*/) {
+  virtual bool setSpeakerArrangement(VstSpeakerArrangement* /*pluginInput*/, VstSpeakerArrangement* /*pluginOutput*/) {
     return false;
   }
   virtual bool getSpeakerArrangement(VstSpeakerArrangement** pluginInput, VstSpeakerArrangement** pluginOutput);
@@ -56,9 +55,7 @@ public:
   virtual bool getVendorString(char* /*text*/) { return false; }
   virtual bool getProductString(char* /*text*/) { return false; }
   virtual VstInt32 getVendorVersion() { return 0; }
-  virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) {
-    return 0;
-  }
+  virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) { return 0; }
   virtual VstInt32 canDo(char* /*text*/) { return 0; }
   virtual VstInt32 getVstVersion() { return kVstVersion; }
   virtual VstPlugCategory getPlugCategory();

@@ -41,15 +41,14 @@ const PerChannelParameter* perChannelParameter(VstInt32 index) {
 }
 
 constexpr const char* kParameterNames[kNumParameters] = {
-    "Input", "Channel", "Drive", "Mix PLS", "Low", "Mid", "High",
+    "Input",   "Channel",   "Drive",  "Mix PLS",     "Low",        "Mid",       "High",
     "Contour", "Power Amp", "Volume", "Mono/Stereo", "LowQ/HighQ", "MCJ Boost",
 };
 
 constexpr float ParameterValues::*kParameterFields[kNumParameters] = {
-    &ParameterValues::input,      &ParameterValues::channel,  &ParameterValues::drive,
-    &ParameterValues::mixPls,     &ParameterValues::low,      &ParameterValues::mid,
-    &ParameterValues::high,       &ParameterValues::contour,  &ParameterValues::powerAmp,
-    &ParameterValues::volume,     &ParameterValues::monoStereo, &ParameterValues::lowHighQ,
+    &ParameterValues::input,    &ParameterValues::channel, &ParameterValues::drive,      &ParameterValues::mixPls,
+    &ParameterValues::low,      &ParameterValues::mid,     &ParameterValues::high,       &ParameterValues::contour,
+    &ParameterValues::powerAmp, &ParameterValues::volume,  &ParameterValues::monoStereo, &ParameterValues::lowHighQ,
     &ParameterValues::mcjBoost,
 };
 

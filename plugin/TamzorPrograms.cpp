@@ -13,8 +13,8 @@ using tamzor::relaxedStore;
 namespace {
 
 constexpr double StoredChannelMemory::*kStoredFields[] = {
-    &StoredChannelMemory::input, &StoredChannelMemory::drive, &StoredChannelMemory::contour,
-    &StoredChannelMemory::low,   &StoredChannelMemory::mid,   &StoredChannelMemory::high,
+    &StoredChannelMemory::input,  &StoredChannelMemory::drive,    &StoredChannelMemory::contour,
+    &StoredChannelMemory::low,    &StoredChannelMemory::mid,      &StoredChannelMemory::high,
     &StoredChannelMemory::volume, &StoredChannelMemory::powerAmp,
 };
 

@@ -39,12 +39,11 @@ constexpr VstInt32 kVstVersion = 2400;
 
 struct AEffect;
 
-using audioMasterCallback = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                    VstIntPtr value, void* ptr, float opt);
-using AEffectDispatcherProc = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                      VstIntPtr value, void* ptr, float opt);
-using AEffectProcessProc = void(VSTCALLBACK*)(AEffect* effect, float** inputs, float** outputs,
-                                              VstInt32 sampleFrames);
+using audioMasterCallback = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                    void* ptr, float opt);
+using AEffectDispatcherProc = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                      void* ptr, float opt);
+using AEffectProcessProc = void(VSTCALLBACK*)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
 using AEffectProcessDoubleProc = void(VSTCALLBACK*)(AEffect* effect, double** inputs, double** outputs,
                                                     VstInt32 sampleFrames);
 using AEffectSetParameterProc = void(VSTCALLBACK*)(AEffect* effect, VstInt32 index, float parameter);
@@ -52,42 +51,42 @@ using AEffectGetParameterProc = float(VSTCALLBACK*)(AEffect* effect, VstInt32 in
 
 // The effect record the host sees. Field order and widths are the ABI.
 struct AEffect {
-  VstInt32 magic;                       // kEffectMagic
-  AEffectDispatcherProc dispatcher;     // host to plug-in opcodes
-  AEffectProcessProc process;           // deprecated accumulating process
+  VstInt32 magic;                    // kEffectMagic
+  AEffectDispatcherProc dispatcher;  // host to plug-in opcodes
+  AEffectProcessProc process;        // deprecated accumulating process
   AEffectSetParameterProc setParameter;
   AEffectGetParameterProc getParameter;
   VstInt32 numPrograms;
   VstInt32 numParams;
   VstInt32 numInputs;
   VstInt32 numOutputs;
-  VstInt32 flags;                       // VstAEffectFlags
-  VstIntPtr resvd1;                     // reserved for the host, zero
-  VstIntPtr resvd2;                     // reserved for the host, zero
-  VstInt32 initialDelay;                // latency in samples
-  VstInt32 realQualities;               // deprecated
-  VstInt32 offQualities;                // deprecated
-  float ioRatio;                        // deprecated
-  void* object;                         // the effect object behind the record
-  void* user;                           // free for the host
+  VstInt32 flags;          // VstAEffectFlags
+  VstIntPtr resvd1;        // reserved for the host, zero
+  VstIntPtr resvd2;        // reserved for the host, zero
+  VstInt32 initialDelay;   // latency in samples
+  VstInt32 realQualities;  // deprecated
+  VstInt32 offQualities;   // deprecated
+  float ioRatio;           // deprecated
+  void* object;            // the effect object behind the record
+  void* user;              // free for the host
   VstInt32 uniqueID;
-  VstInt32 version;                     // the effect's own version
+  VstInt32 version;  // the effect's own version
   AEffectProcessProc processReplacing;
   AEffectProcessDoubleProc processDoubleReplacing;
-  char future[56];                      // reserved, zero
+  char future[56];  // reserved, zero
 };
 
 enum VstAEffectFlags : VstInt32 {
   effFlagsHasEditor = 1 << 0,
-  effFlagsHasClip = 1 << 1,             // deprecated
-  effFlagsHasVu = 1 << 2,               // deprecated
-  effFlagsCanMono = 1 << 3,             // deprecated
+  effFlagsHasClip = 1 << 1,  // deprecated
+  effFlagsHasVu = 1 << 2,    // deprecated
+  effFlagsCanMono = 1 << 3,  // deprecated
   effFlagsCanReplacing = 1 << 4,
   effFlagsProgramChunks = 1 << 5,
   effFlagsIsSynth = 1 << 8,
   effFlagsNoSoundInStop = 1 << 9,
-  effFlagsExtIsAsync = 1 << 10,         // deprecated
-  effFlagsExtHasBuffer = 1 << 11,       // deprecated
+  effFlagsExtIsAsync = 1 << 10,    // deprecated
+  effFlagsExtHasBuffer = 1 << 11,  // deprecated
   effFlagsCanDoubleReplacing = 1 << 12,
 };
 
@@ -102,20 +101,20 @@ enum AEffectOpcodes : VstInt32 {
   effGetParamLabel,
   effGetParamDisplay,
   effGetParamName,
-  effGetVu,                 // deprecated
+  effGetVu,  // deprecated
   effSetSampleRate,
   effSetBlockSize,
   effMainsChanged,
   effEditGetRect,
   effEditOpen,
   effEditClose,
-  effEditDraw,              // deprecated
-  effEditMouse,             // deprecated
-  effEditKey,               // deprecated
+  effEditDraw,   // deprecated
+  effEditMouse,  // deprecated
+  effEditKey,    // deprecated
   effEditIdle,
-  effEditTop,               // deprecated
-  effEditSleep,             // deprecated
-  effIdentify,              // deprecated
+  effEditTop,    // deprecated
+  effEditSleep,  // deprecated
+  effIdentify,   // deprecated
   effGetChunk,
   effSetChunk,
   effNumOpcodes
@@ -123,39 +122,39 @@ enum AEffectOpcodes : VstInt32 {
 
 // Host to plug-in opcodes (dispatcher), extended set.
 enum AEffectXOpcodes : VstInt32 {
-  effProcessEvents = effSetChunk + 1,   // 25
+  effProcessEvents = effSetChunk + 1,  // 25
   effCanBeAutomated,
   effString2Parameter,
-  effGetNumProgramCategories,           // deprecated
+  effGetNumProgramCategories,  // deprecated
   effGetProgramNameIndexed,
-  effCopyProgram,                       // deprecated
-  effConnectInput,                      // deprecated
-  effConnectOutput,                     // deprecated
+  effCopyProgram,    // deprecated
+  effConnectInput,   // deprecated
+  effConnectOutput,  // deprecated
   effGetInputProperties,
   effGetOutputProperties,
   effGetPlugCategory,
-  effGetCurrentPosition,                // deprecated
-  effGetDestinationBuffer,              // deprecated
+  effGetCurrentPosition,    // deprecated
+  effGetDestinationBuffer,  // deprecated
   effOfflineNotify,
   effOfflinePrepare,
   effOfflineRun,
   effProcessVarIo,
   effSetSpeakerArrangement,
-  effSetBlockSizeAndSampleRate,         // deprecated
+  effSetBlockSizeAndSampleRate,  // deprecated
   effSetBypass,
   effGetEffectName,
-  effGetErrorText,                      // deprecated
+  effGetErrorText,  // deprecated
   effGetVendorString,
   effGetProductString,
   effGetVendorVersion,
   effVendorSpecific,
   effCanDo,
   effGetTailSize,
-  effIdle,                              // deprecated
-  effGetIcon,                           // deprecated
-  effSetViewPosition,                   // deprecated
+  effIdle,             // deprecated
+  effGetIcon,          // deprecated
+  effSetViewPosition,  // deprecated
   effGetParameterProperties,
-  effKeysRequired,                      // deprecated
+  effKeysRequired,  // deprecated
   effGetVstVersion,
   effEditKeyDown,
   effEditKeyUp,
@@ -177,7 +176,7 @@ enum AEffectXOpcodes : VstInt32 {
   effBeginLoadProgram,
   effSetProcessPrecision,
   effGetNumMidiInputChannels,
-  effGetNumMidiOutputChannels,          // 79
+  effGetNumMidiOutputChannels,  // 79
 };
 
 // Plug-in to host requests (audioMaster), base set.
@@ -186,7 +185,7 @@ enum AudioMasterOpcodes : VstInt32 {
   audioMasterVersion,
   audioMasterCurrentId,
   audioMasterIdle,
-  audioMasterPinConnected,              // deprecated
+  audioMasterPinConnected,  // deprecated
 };
 
 // Plug-in to host requests (audioMaster), extended set.
@@ -194,20 +193,20 @@ enum AudioMasterOpcodesX : VstInt32 {
   audioMasterWantMidi = audioMasterPinConnected + 2,  // 6, deprecated
   audioMasterGetTime,
   audioMasterProcessEvents,
-  audioMasterSetTime,                   // deprecated
-  audioMasterTempoAt,                   // deprecated
-  audioMasterGetNumAutomatableParameters, // deprecated
-  audioMasterGetParameterQuantization,  // deprecated
+  audioMasterSetTime,                      // deprecated
+  audioMasterTempoAt,                      // deprecated
+  audioMasterGetNumAutomatableParameters,  // deprecated
+  audioMasterGetParameterQuantization,     // deprecated
   audioMasterIOChanged,
-  audioMasterNeedIdle,                  // deprecated
-  audioMasterSizeWindow,                // 15
+  audioMasterNeedIdle,    // deprecated
+  audioMasterSizeWindow,  // 15
   audioMasterGetSampleRate,
   audioMasterGetBlockSize,
   audioMasterGetInputLatency,
   audioMasterGetOutputLatency,
-  audioMasterGetPreviousPlug,           // deprecated
-  audioMasterGetNextPlug,               // deprecated
-  audioMasterWillReplaceOrAccumulate,   // deprecated
+  audioMasterGetPreviousPlug,          // deprecated
+  audioMasterGetNextPlug,              // deprecated
+  audioMasterWillReplaceOrAccumulate,  // deprecated
   audioMasterGetCurrentProcessLevel,
   audioMasterGetAutomationState,
   audioMasterOfflineStart,
@@ -215,26 +214,26 @@ enum AudioMasterOpcodesX : VstInt32 {
   audioMasterOfflineWrite,
   audioMasterOfflineGetCurrentPass,
   audioMasterOfflineGetCurrentMetaPass,
-  audioMasterSetOutputSampleRate,       // deprecated
-  audioMasterGetOutputSpeakerArrangement, // deprecated
+  audioMasterSetOutputSampleRate,          // deprecated
+  audioMasterGetOutputSpeakerArrangement,  // deprecated
   audioMasterGetVendorString,
   audioMasterGetProductString,
   audioMasterGetVendorVersion,
   audioMasterVendorSpecific,
-  audioMasterSetIcon,                   // deprecated
-  audioMasterCanDo,                     // 37
+  audioMasterSetIcon,  // deprecated
+  audioMasterCanDo,    // 37
   audioMasterGetLanguage,
-  audioMasterOpenWindow,                // deprecated
-  audioMasterCloseWindow,               // deprecated
+  audioMasterOpenWindow,   // deprecated
+  audioMasterCloseWindow,  // deprecated
   audioMasterGetDirectory,
   audioMasterUpdateDisplay,
-  audioMasterBeginEdit,                 // 43
-  audioMasterEndEdit,                   // 44
+  audioMasterBeginEdit,  // 43
+  audioMasterEndEdit,    // 44
   audioMasterOpenFileSelector,
   audioMasterCloseFileSelector,
-  audioMasterEditFile,                  // deprecated
-  audioMasterGetChunkFile,              // deprecated
-  audioMasterGetInputSpeakerArrangement, // deprecated
+  audioMasterEditFile,                    // deprecated
+  audioMasterGetChunkFile,                // deprecated
+  audioMasterGetInputSpeakerArrangement,  // deprecated
 };
 
 enum VstPlugCategory : VstInt32 {
@@ -277,9 +276,9 @@ struct ERect {
 
 // A key event handed to the editor.
 struct VstKeyCode {
-  VstInt32 character;       // ASCII character
-  unsigned char virt;       // virtual key code
-  unsigned char modifier;   // modifier key bits
+  VstInt32 character;      // ASCII character
+  unsigned char virt;      // virtual key code
+  unsigned char modifier;  // modifier key bits
 };
 
 // Records exchanged through opcodes this effect only answers with defaults.
@@ -302,13 +301,13 @@ using VstPluginMainProc = AEffect*(VSTCALLBACK*)(audioMasterCallback audioMaster
 
 #if INTPTR_MAX == INT64_MAX
 static_assert(sizeof(AEffect) == 192, "AEffect layout of a 64-bit host");
-static_assert(offsetof(AEffect, flags) == 56 && offsetof(AEffect, object) == 96 &&
-                  offsetof(AEffect, uniqueID) == 112 && offsetof(AEffect, future) == 136,
+static_assert(offsetof(AEffect, flags) == 56 && offsetof(AEffect, object) == 96 && offsetof(AEffect, uniqueID) == 112 &&
+                  offsetof(AEffect, future) == 136,
               "AEffect field offsets of a 64-bit host");
 #elif INTPTR_MAX == INT32_MAX
 static_assert(sizeof(AEffect) == 144, "AEffect layout of a 32-bit host");
-static_assert(offsetof(AEffect, flags) == 36 && offsetof(AEffect, object) == 64 &&
-                  offsetof(AEffect, uniqueID) == 72 && offsetof(AEffect, future) == 88,
+static_assert(offsetof(AEffect, flags) == 36 && offsetof(AEffect, object) == 64 && offsetof(AEffect, uniqueID) == 72 &&
+                  offsetof(AEffect, future) == 88,
               "AEffect field offsets of a 32-bit host");
 #endif
 static_assert(sizeof(ERect) == 8, "ERect is four 16-bit edges");

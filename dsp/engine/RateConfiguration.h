@@ -7,10 +7,10 @@ namespace tamzor::dsp {
 // The rate-dependent settings of the model, derived from the host rate and
 // the LowQ/HighQ switch.
 struct RateConfiguration {
-    float sampleRate;        // host rate as received
-    int oversamplingFactor;  // 2, 4 or 8
-    double samplePeriod;     // 1 / (factor x host rate)
-    double oversampledRate;  // 1 / samplePeriod
+  float sampleRate;        // host rate as received
+  int oversamplingFactor;  // 2, 4 or 8
+  double samplePeriod;     // 1 / (factor x host rate)
+  double oversampledRate;  // 1 / samplePeriod
 };
 
 // 4 below 50000 Hz, else 2 (also for a rate that is not a number); doubled
@@ -34,4 +34,4 @@ void refreshTriodeRates(AmpChain& chain, double T);
 // loads the half-band coefficients (their states stay).
 void configureChain(AmpChain& chain, double fs);
 
-} // namespace tamzor::dsp
+}  // namespace tamzor::dsp

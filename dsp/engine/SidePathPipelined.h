@@ -13,4 +13,4 @@ template <int Factor>
 void processSidePipelined(AmpChain& chain, const BlockSettings& settings, double samplePeriod, const float* input,
                           float* output, float* copy, int frames);
 
-} // namespace tamzor::dsp
+}  // namespace tamzor::dsp

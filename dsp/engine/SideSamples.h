@@ -17,8 +17,8 @@ struct SideSamples;
 
 template <>
 struct SideSamples<AmpChain> {
-    using Model = double;
-    using Halfband = float;
+  using Model = double;
+  using Halfband = float;
 };
 
 // A half-band sample as a model sample.
@@ -27,7 +27,7 @@ inline double widen(float v) { return static_cast<double>(v); }
 // A model sample rounded to the nearest float, as the half-band filters take it.
 inline float roundToFloat(double v) { return static_cast<float>(v); }
 
-} // namespace tamzor::dsp
+}  // namespace tamzor::dsp
 
 #if TAMZOR_SSE2
 #include "dsp/engine/SideLanesSse2.h"

@@ -19,6 +19,6 @@ inline constexpr bool stereoPathSse2Available = false;
 // defined for Factor 2, 4 and 8.
 template <int Factor>
 void processStereoSse2(AmpChain& left, AmpChain& right, const BlockSettings& settings, double samplePeriod,
-                           const float* const* inputs, float* const* outputs, int frames);
+                       const float* const* inputs, float* const* outputs, int frames);
 
-} // namespace tamzor::dsp
+}  // namespace tamzor::dsp

@@ -5,16 +5,16 @@ namespace tamzor::dsp {
 // Second-order recursive section, direct form I. The coefficients are kept
 // unnormalised; g = 1 / a0 scales the whole sum once.
 struct Biquad {
-    double g;
-    double a1;
-    double a2;
-    double b0;
-    double b1;
-    double b2;
-    double x1;
-    double x2;
-    double y1;
-    double y2;
+  double g;
+  double a1;
+  double a2;
+  double b0;
+  double b1;
+  double b2;
+  double x1;
+  double x2;
+  double y1;
+  double y2;
 };
 
 // Input history preset of a high-pass: the output of the power amp curve at
@@ -36,18 +36,17 @@ void designHighpass(Biquad& section, double f, double Q, double fs);
 // holding the section of several sides at once (Sample then being its
 // vector type, with the same arithmetic lane by lane).
 template <typename Section, typename Sample>
-inline Sample biquadStep(Section& section, Sample x)
-{
-    const Sample y = section.g * (section.b0 * x + section.b1 * section.x1 + section.b2 * section.x2 -
-                                  section.a1 * section.y1 - section.a2 * section.y2);
-    section.x2 = section.x1;
-    section.x1 = x;
-    section.y2 = section.y1;
-    section.y1 = y;
-    return y;
+inline Sample biquadStep(Section& section, Sample x) {
+  const Sample y = section.g * (section.b0 * x + section.b1 * section.x1 + section.b2 * section.x2 -
+                                section.a1 * section.y1 - section.a2 * section.y2);
+  section.x2 = section.x1;
+  section.x1 = x;
+  section.y2 = section.y1;
+  section.y1 = y;
+  return y;
 }
 
 // Filters one sample.
 inline double process(Biquad& section, double x) { return biquadStep(section, x); }
 
-} // namespace tamzor::dsp
+}  // namespace tamzor::dsp

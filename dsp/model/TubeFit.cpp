@@ -34,4 +34,4 @@ const TubeFit mcjTubeFit = {{
     0.0001677997695190292,  // p6
 }};
 
-} // namespace tamzor::dsp
+}  // namespace tamzor::dsp

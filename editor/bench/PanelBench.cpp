@@ -12,7 +12,7 @@
 namespace {
 
 class StillEffect final : public AudioEffectX {
- public:
+public:
   StillEffect() : AudioEffectX(nullptr, 1, 13) { values.fill(0.5f); }
   void processReplacing(float**, float**, VstInt32) override {}
   float getParameter(VstInt32 index) override { return values[static_cast<std::size_t>(index)]; }
@@ -21,7 +21,7 @@ class StillEffect final : public AudioEffectX {
     if (AEffEditor* panel = getEditor()) panel->setParameter(index, value);
   }
 
- private:
+private:
   std::array<float, 13> values{};
 };
 

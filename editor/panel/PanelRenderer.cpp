@@ -10,7 +10,7 @@ namespace {
 
 // An effect that only holds parameter values, enough for the editor.
 class StillEffect final : public AudioEffectX {
- public:
+public:
   explicit StillEffect(const PanelValues& initial) : AudioEffectX(nullptr, 1, 13), values(initial) {}
 
   void processReplacing(float**, float**, VstInt32) override {}
@@ -23,7 +23,7 @@ class StillEffect final : public AudioEffectX {
     if (AEffEditor* panel = getEditor()) panel->setParameter(index, value);
   }
 
- private:
+private:
   PanelValues values;
 };
 

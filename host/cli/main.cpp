@@ -46,7 +46,8 @@ Status runHelp(const Arguments& arguments) {
     return std::nullopt;
   }
   const Command* command = findCommand(arguments[0]);
-  if (command == nullptr) return tamzor::cli::usageFailure("no help for unknown command " + tamzor::cli::quoted(arguments[0]));
+  if (command == nullptr)
+    return tamzor::cli::usageFailure("no help for unknown command " + tamzor::cli::quoted(arguments[0]));
   Arguments helpArguments(arguments.begin() + 1, arguments.end());
   helpArguments.push_back("--help");
   return command->run(helpArguments);

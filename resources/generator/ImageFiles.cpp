@@ -49,7 +49,8 @@ bool writePng8(cairo_surface_t* surface, const std::string& path) {
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = in[x];
       const std::uint32_t a = p >> 24;
-      unsigned char* out = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u];
+      unsigned char* out =
+          &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u];
       out[0] = unpremultiply((p >> 16) & 255u, a);
       out[1] = unpremultiply((p >> 8) & 255u, a);
       out[2] = unpremultiply(p & 255u, a);
@@ -57,7 +58,8 @@ bool writePng8(cairo_surface_t* surface, const std::string& path) {
     }
   }
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4u];
+  for (int y = 0; y < height; ++y)
+    rows[static_cast<std::size_t>(y)] = &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4u];
   return writePng(path, width, height, 8, rows);
 }
 
@@ -70,7 +72,8 @@ bool writePng16(const DeepImage& image, const std::string& path) {
   }
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 8u;
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-  for (int y = 0; y < image.height; ++y) rows[static_cast<std::size_t>(y)] = &bytes[static_cast<std::size_t>(y) * rowBytes];
+  for (int y = 0; y < image.height; ++y)
+    rows[static_cast<std::size_t>(y)] = &bytes[static_cast<std::size_t>(y) * rowBytes];
   return writePng(path, image.width, image.height, 16, rows);
 }
 
@@ -96,14 +99,14 @@ bool writeBitmap24(cairo_surface_t* surface, const std::string& path) {
   file[1] = 'M';
   put32(2, offset + pixelBytes);
   put32(10, offset);
-  put32(14, 40);                                  // info header size
+  put32(14, 40);  // info header size
   put32(18, static_cast<std::uint32_t>(width));
   put32(22, static_cast<std::uint32_t>(height));  // positive: bottom-up rows
   put16(26, 1);                                   // planes
   put16(28, 24);                                  // bits per pixel
   put32(30, 0);                                   // uncompressed
   put32(34, pixelBytes);
-  put32(38, 2835);                                // 72 dots per inch
+  put32(38, 2835);  // 72 dots per inch
   put32(42, 2835);
   for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
@@ -133,7 +136,8 @@ DeepImage reduceToDeepImage(cairo_surface_t* surface, int factor) {
     for (int x = 0; x < image.width; ++x) {
       double sum[4] = {0.0, 0.0, 0.0, 0.0};  // premultiplied r, g, b and alpha, 0..255
       for (int sy = 0; sy < factor; ++sy) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y * factor + sy) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y * factor + sy) * stride);
         for (int sx = 0; sx < factor; ++sx) {
           const std::uint32_t p = row[x * factor + sx];
           sum[0] += static_cast<double>((p >> 16) & 255u);
@@ -142,7 +146,9 @@ DeepImage reduceToDeepImage(cairo_surface_t* surface, int factor) {
           sum[3] += static_cast<double>(p >> 24);
         }
       }
-      std::uint16_t* out = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4u];
+      std::uint16_t* out = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                        static_cast<std::size_t>(x)) *
+                                       4u];
       const double alpha = sum[3] / count;  // 0..255
       for (int c = 0; c < 3; ++c) {
         const double straight = alpha > 0.0 ? std::min(1.0, (sum[c] / count) / alpha) : 0.0;

@@ -20,8 +20,8 @@ void polar(double cx, double cy, double angle, double radius, double& x, double&
 }
 
 void drawShadow(cairo_t* cr, double cx, double cy) {
-  cairo_pattern_t* shadow = cairo_pattern_create_radial(cx + 0.6, cy + 1.6, kSkirtRadius - 3.0, cx + 0.6, cy + 1.6,
-                                                        kSkirtRadius + 3.5);
+  cairo_pattern_t* shadow =
+      cairo_pattern_create_radial(cx + 0.6, cy + 1.6, kSkirtRadius - 3.0, cx + 0.6, cy + 1.6, kSkirtRadius + 3.5);
   cairo_pattern_add_color_stop_rgba(shadow, 0.0, 0, 0, 0, 0.75);
   cairo_pattern_add_color_stop_rgba(shadow, 1.0, 0, 0, 0, 0.0);
   cairo_set_source(cr, shadow);
@@ -78,8 +78,8 @@ void drawSkirt(cairo_t* cr, double cx, double cy, double angle) {
 
 void drawCap(cairo_t* cr, double cx, double cy) {
   // Spun aluminium insert: a cone of light from the upper left.
-  cairo_pattern_t* metal = cairo_pattern_create_linear(cx - kCapRadius, cy - kCapRadius, cx + kCapRadius,
-                                                       cy + kCapRadius);
+  cairo_pattern_t* metal =
+      cairo_pattern_create_linear(cx - kCapRadius, cy - kCapRadius, cx + kCapRadius, cy + kCapRadius);
   cairo_pattern_add_color_stop_rgb(metal, 0.0, 0.93, 0.93, 0.92);
   cairo_pattern_add_color_stop_rgb(metal, 0.45, 0.66, 0.67, 0.68);
   cairo_pattern_add_color_stop_rgb(metal, 0.55, 0.58, 0.59, 0.60);

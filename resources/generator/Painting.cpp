@@ -60,8 +60,8 @@ double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style) {
   return width;
 }
 
-void drawLabel(cairo_t* cr, const std::string& text, double x, double baseline, Align align,
-               const TextStyle& style, Colour colour, double shadowAlpha) {
+void drawLabel(cairo_t* cr, const std::string& text, double x, double baseline, Align align, const TextStyle& style,
+               Colour colour, double shadowAlpha) {
   cairo_save(cr);
   double size = style.size;
   double narrowing = 1.0;

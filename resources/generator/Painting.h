@@ -32,17 +32,17 @@ double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style);
 
 // Lettering as printed on a panel: the colour over a faint dark shadow one
 // pixel down, which reads as slightly raised paint on metal.
-void drawLabel(cairo_t* cr, const std::string& text, double x, double baseline, Align align,
-               const TextStyle& style, Colour colour, double shadowAlpha = 0.7);
+void drawLabel(cairo_t* cr, const std::string& text, double x, double baseline, Align align, const TextStyle& style,
+               Colour colour, double shadowAlpha = 0.7);
 
 // Reproducible pseudo-random numbers, the same on every machine.
 class Noise {
- public:
+public:
   explicit Noise(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
   double uniform();  // in [0, 1)
   double signedUnit() { return uniform() * 2.0 - 1.0; }
 
- private:
+private:
   std::uint64_t state;
 };
 

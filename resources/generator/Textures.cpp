@@ -13,7 +13,9 @@ namespace {
 struct Field {
   int width, height;
   std::vector<double> values;
-  double& at(int x, int y) { return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+  double& at(int x, int y) {
+    return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
   double get(int x, int y) const {
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
@@ -47,9 +49,7 @@ Field boxBlur(const Field& in, int radiusX, int radiusY) {
 }
 
 std::uint32_t packOpaque(Colour c) {
-  auto channel = [](double v) {
-    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-  };
+  auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
   return 0xff000000u | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
 

@@ -11,9 +11,9 @@ namespace {
 const std::vector<OptionRule> rules{{"--block", true, false}, {"--set", true, true}, {"--bank", false, false}};
 
 TEST(CommandLine, SeparatesPositionalsAndOptionsInBothSpellings) {
-  Outcome<ParsedArguments> parsed =
-      parseArguments({"in.wav", "--block", "256", "--set=Drive=0.5", "out.wav", "--set", "Low=1", "--bank", "--", "--odd"},
-                     rules, "render");
+  Outcome<ParsedArguments> parsed = parseArguments(
+      {"in.wav", "--block", "256", "--set=Drive=0.5", "out.wav", "--set", "Low=1", "--bank", "--", "--odd"}, rules,
+      "render");
   ASSERT_TRUE(parsed.ok()) << parsed.failure().message;
   EXPECT_EQ(parsed->positionals, (std::vector<std::string>{"in.wav", "out.wav", "--odd"}));
   EXPECT_EQ(*parsed->value("--block"), "256");

@@ -28,7 +28,8 @@ void writeTake(const std::string& path, int frames, double hz) {
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   ASSERT_NE(file, nullptr);
   std::vector<float> samples(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) samples[static_cast<std::size_t>(i)] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * hz * i / 44100.0));
+  for (int i = 0; i < frames; ++i)
+    samples[static_cast<std::size_t>(i)] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * hz * i / 44100.0));
   sf_writef_float(file, samples.data(), frames);
   sf_close(file);
 }

@@ -43,7 +43,8 @@ struct Convolved {
 Convolved convolved(const Sound& head, const std::vector<std::vector<double>>& response) {
   const std::size_t length = response[0].size();
   const auto frames = static_cast<std::size_t>(head.frames());
-  Convolved out{std::vector<double>((frames + length - 1) * 2, 0.0), std::vector<double>((frames + length - 1) * 2, 0.0)};
+  Convolved out{std::vector<double>((frames + length - 1) * 2, 0.0),
+                std::vector<double>((frames + length - 1) * 2, 0.0)};
   for (std::size_t c = 0; c < 2; ++c)
     for (std::size_t i = 0; i < frames; ++i)
       for (std::size_t k = 0; k < length; ++k) {
@@ -77,7 +78,8 @@ TEST_F(CabinetTest, UnitSampleResponseLeavesTheOutputBitIdentical) {
 
 TEST_F(CabinetTest, ShortResponseGivesTheDirectConvolution) {
   // Left and right differ; the leading zero is the response's own delay.
-  const std::vector<std::vector<double>> response{{0.0, 0.5, -0.25, 0.125, 0.3, -0.1}, {0.0, 0.9, 0.2, -0.4, 0.05, 0.01}};
+  const std::vector<std::vector<double>> response{{0.0, 0.5, -0.25, 0.125, 0.3, -0.1},
+                                                  {0.0, 0.9, 0.2, -0.4, 0.05, 0.01}};
   std::vector<float> interleaved;
   for (std::size_t i = 0; i < response[0].size(); ++i)
     for (const auto& channel : response) interleaved.push_back(static_cast<float>(channel[i]));
@@ -185,11 +187,13 @@ TEST_F(CabinetTest, UnusableResponsesAreRefusedAndNothingIsWritten) {
 TEST_F(CabinetTest, LongResponseIsCutWithAWarning) {
   std::vector<float> room(44100 * 3);
   for (std::size_t i = 0; i < room.size(); ++i)
-    room[i] = static_cast<float>(std::exp(-1.0 * static_cast<double>(i) / 44100.0) * std::sin(0.05 * static_cast<double>(i)));
+    room[i] =
+        static_cast<float>(std::exp(-1.0 * static_cast<double>(i) / 44100.0) * std::sin(0.05 * static_cast<double>(i)));
   writeResponse("room.wav", 1, 44100, room);
   const ToolRun run = render("cab.wav", {"--cab", "room.wav"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("warning: cabinet response 'room.wav' lasts 3.00 s; only its first 2.00 s are used"), std::string::npos)
+  EXPECT_NE(run.err.find("warning: cabinet response 'room.wav' lasts 3.00 s; only its first 2.00 s are used"),
+            std::string::npos)
       << run.err;
   EXPECT_EQ(readSound(path("cab.wav")).frames(), head.frames() + 2 * 44100 - 1);
 }

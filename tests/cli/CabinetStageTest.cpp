@@ -48,11 +48,13 @@ TEST(CabinetStage, MatchesDirectConvolutionForAnyBlockSizes) {
     for (std::size_t i = 0; i < length; ++i)
       response.channels[0][i] = std::exp(-6.0 * static_cast<double>(i) / static_cast<double>(length)) * uniform(random);
     const std::vector<double> expected = directConvolution(signal, response.channels[0]);
-    for (const std::vector<long>& blocks : {std::vector<long>{1, 7, 4096}, std::vector<long>{512}, std::vector<long>{65536}}) {
+    for (const std::vector<long>& blocks :
+         {std::vector<long>{1, 7, 4096}, std::vector<long>{512}, std::vector<long>{65536}}) {
       const std::vector<float> out = throughStage(response, signal, blocks);
       ASSERT_EQ(out.size(), expected.size()) << length;
       double worst = 0.0;
-      for (std::size_t i = 0; i < out.size(); ++i) worst = std::max(worst, std::abs(out[i] - expected[i]) / (1.0 + std::abs(expected[i])));
+      for (std::size_t i = 0; i < out.size(); ++i)
+        worst = std::max(worst, std::abs(out[i] - expected[i]) / (1.0 + std::abs(expected[i])));
       EXPECT_LT(worst, 1e-6) << "length " << length << ", first block " << blocks[0];
     }
   }

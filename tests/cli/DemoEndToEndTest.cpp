@@ -11,8 +11,8 @@ namespace {
 
 class DemoTest : public ToolFixture {};
 
-const std::vector<std::string> demoFiles{"00-di-riff.wav", "01-clean-pls.wav", "02-crunch-pls.wav",
-                                         "03-mcj-boost.wav", "04-highq-stereo.wav"};
+const std::vector<std::string> demoFiles{"00-di-riff.wav", "01-clean-pls.wav", "02-crunch-pls.wav", "03-mcj-boost.wav",
+                                         "04-highq-stereo.wav"};
 
 TEST_F(DemoTest, WritesTheDryRiffAndFourSettingsAndSaysWhere) {
   const ToolRun run = this->run({"demo"});
@@ -75,7 +75,8 @@ TEST_F(DemoTest, IsTheSameOnEveryRun) {
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(second.out, "");
   std::vector<std::string> names = demoFiles;
-  for (std::size_t i = 1; i < demoFiles.size(); ++i) names.push_back(demoFiles[i].substr(0, demoFiles[i].size() - 4) + "-cab.wav");
+  for (std::size_t i = 1; i < demoFiles.size(); ++i)
+    names.push_back(demoFiles[i].substr(0, demoFiles[i].size() - 4) + "-cab.wav");
   names.push_back("spectra.png");
   for (const std::string& name : names)
     EXPECT_TRUE(fileBytes(path("a/" + name)) == fileBytes(path("b/c/" + name))) << name;

@@ -31,8 +31,8 @@ TEST(OutputFormat, ExtensionAndBitsChooseTheFormat) {
     ASSERT_TRUE(format.ok()) << c.path << " " << bits << ": " << format.failure().message;
     EXPECT_EQ(format->sndfileFormat, c.format) << c.path << " " << bits;
     EXPECT_EQ(format->description, c.description);
-    EXPECT_EQ(format->integerSamples, (c.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT &&
-                                          (c.format & SF_FORMAT_SUBMASK) != SF_FORMAT_VORBIS);
+    EXPECT_EQ(format->integerSamples,
+              (c.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT && (c.format & SF_FORMAT_SUBMASK) != SF_FORMAT_VORBIS);
   }
 }
 

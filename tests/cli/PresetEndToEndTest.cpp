@@ -23,7 +23,8 @@ std::string parameterLine(const std::string& listing, int index, const std::stri
 }
 
 TEST_F(PresetTest, ProgramPresetHoldsTheSettingsAndItsName) {
-  const ToolRun saved = run({"preset", "save", "lead.fxp", "--set", "Drive=0.8", "--set", "MCJ Boost=1", "--name", "Lead"});
+  const ToolRun saved =
+      run({"preset", "save", "lead.fxp", "--set", "Drive=0.8", "--set", "MCJ Boost=1", "--name", "Lead"});
   ASSERT_EQ(saved.exitCode, 0) << saved.err;
   EXPECT_NE(saved.out.find("wrote program preset lead.fxp: program 0 \"Lead\", 208-byte chunk, plug-in QTMZ"),
             std::string::npos)
@@ -94,8 +95,8 @@ TEST_F(PresetTest, BankPresetKeepsEveryProgram) {
 
 TEST_F(PresetTest, PresetsRenderLikeTheSettingsTheyWereSavedWith) {
   const std::string input = stereoInput();
-  const std::vector<std::string> settings{"--set", "Channel=1",      "--set", "Drive=0.85", "--set",
-                                          "MCJ Boost=1", "--set", "LowQ/HighQ=1", "--set", "Volume=0.7"};
+  const std::vector<std::string> settings{"--set",       "Channel=1", "--set",        "Drive=0.85", "--set",
+                                          "MCJ Boost=1", "--set",     "LowQ/HighQ=1", "--set",      "Volume=0.7"};
   auto withSettings = [&](std::vector<std::string> arguments) {
     arguments.insert(arguments.end(), settings.begin(), settings.end());
     return arguments;
@@ -114,8 +115,9 @@ TEST_F(PresetTest, PresetsRenderLikeTheSettingsTheyWereSavedWith) {
 TEST_F(PresetTest, InfoShowsIdentityParametersAndPrograms) {
   const ToolRun info = run({"info", "--set", "mix pls=0.7", "--set", "Volume=1"});
   ASSERT_EQ(info.exitCode, 0) << info.err;
-  for (const char* text : {"Unique ID:      QTMZ", "Vendor:         Quenn Plugins", "VST version:    2400",
-                           "Channels:       2 in, 2 out", "Parameters (13):", "Programs (10, current 0):", "   0* Init"})
+  for (const char* text :
+       {"Unique ID:      QTMZ", "Vendor:         Quenn Plugins", "VST version:    2400", "Channels:       2 in, 2 out",
+        "Parameters (13):", "Programs (10, current 0):", "   0* Init"})
     EXPECT_NE(info.out.find(text), std::string::npos) << text << "\n" << info.out;
   EXPECT_NE(info.out.find("Effect name:    Dravik_Tamzor_Head_v1_1"), std::string::npos);
   EXPECT_NE(parameterLine(info.out, 3, "Mix PLS").find("0.7"), std::string::npos) << info.out;

@@ -33,8 +33,7 @@ TEST(ProgressBar, EnabledBarRedrawsOneLineAndClearsItAtTheEnd) {
   char text[256] = {};
   const std::size_t size = std::fread(text, 1, sizeof text - 1, sink);
   std::fclose(sink);
-  EXPECT_EQ(std::string(text, size),
-            "\rrendering [#######.......................]  25%  2.0 of 8.0 s\033[K\r\033[K");
+  EXPECT_EQ(std::string(text, size), "\rrendering [#######.......................]  25%  2.0 of 8.0 s\033[K\r\033[K");
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ TEST_F(RenderTest, ReadsEachInputFormatAndWritesStereoAtItsRate) {
     writeSound(path(c.name), c.format, c.channels, c.rate, testSignal(c.channels, frames, c.rate));
     const ToolRun run = this->run({"render", c.name, "out.wav"});
     ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
-    EXPECT_EQ(run.err.find("rendering ["), std::string::npos) << "no progress bar when standard error is not a terminal";
+    EXPECT_EQ(run.err.find("rendering ["), std::string::npos)
+        << "no progress bar when standard error is not a terminal";
     EXPECT_NE(run.out.find("wrote out.wav (24-bit WAV, stereo, " + std::to_string(c.rate) + " Hz)"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("x real time"), std::string::npos) << run.out;
@@ -79,8 +80,8 @@ TEST_F(RenderTest, OutputFormatFollowsExtensionAndBits) {
 TEST_F(RenderTest, MonoInputFeedsBothInputsAndGivesTwoEqualChannels) {
   writeSound(path("mono.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, testSignal(1, 11025, 44100));
   for (const char* stereoMode : {"0", "1"}) {
-    const ToolRun run = this->run({"render", "mono.wav", "out.wav", "--bits", "float", "--set",
-                                   std::string("Mono/Stereo=") + stereoMode});
+    const ToolRun run = this->run(
+        {"render", "mono.wav", "out.wav", "--bits", "float", "--set", std::string("Mono/Stereo=") + stereoMode});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Sound out = readSound(path("out.wav"));
     ASSERT_EQ(out.channels, 2);
@@ -149,7 +150,8 @@ TEST_F(RenderTest, SettingsAndTheFileRateReachTheAmp) {
     return readSound(path(arguments[2])).samples;
   };
   const std::vector<float> plain = render({"render", "at44.wav", "plain.wav", "--bits", "float"});
-  const std::vector<float> driven = render({"render", "at44.wav", "driven.wav", "--bits", "float", "--set", "Drive=0.9"});
+  const std::vector<float> driven =
+      render({"render", "at44.wav", "driven.wav", "--bits", "float", "--set", "Drive=0.9"});
   const std::vector<float> muted = render({"render", "at44.wav", "muted.wav", "--bits", "float", "--set", "Volume=0"});
   const std::vector<float> faster = render({"render", "at96.wav", "faster.wav", "--bits", "float"});
   ASSERT_EQ(plain.size(), signal.size());

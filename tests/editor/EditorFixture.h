@@ -28,7 +28,7 @@ struct HostCall {
 
 // Requests sent to the host, in order.
 class HostLog {
- public:
+public:
   static HostLog& instance() {
     static HostLog log;
     return log;
@@ -42,7 +42,7 @@ class HostLog {
     return std::exchange(calls, {});
   }
 
- private:
+private:
   std::mutex mutex;
   std::vector<HostCall> calls;
 };
@@ -57,7 +57,7 @@ inline VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 i
 // the order Input, Drive, Low, Mid, High, Contour, Volume, Power Amp, and
 // telling the editor at the end of every change.
 class ChannelEffect final : public AudioEffectX {
- public:
+public:
   static constexpr std::array<VstInt32, 8> kRecalled{0, 2, 4, 5, 6, 7, 9, 8};
 
   ChannelEffect() : AudioEffectX(recordingHost, 1, 13) {
@@ -87,7 +87,8 @@ class ChannelEffect final : public AudioEffectX {
       }
     }
     if (recall)
-      for (VstInt32 r : kRecalled) setParameter(r, memory[static_cast<std::size_t>(channel)][static_cast<std::size_t>(r)]);
+      for (VstInt32 r : kRecalled)
+        setParameter(r, memory[static_cast<std::size_t>(channel)][static_cast<std::size_t>(r)]);
     {
       std::lock_guard lock(mutex);
       editorNotifications.push_back(index);
@@ -111,7 +112,7 @@ class ChannelEffect final : public AudioEffectX {
   }
   int hostIdles = 0;
 
- private:
+private:
   static bool isRecalled(VstInt32 index) {
     for (VstInt32 r : kRecalled)
       if (r == index) return true;
@@ -124,7 +125,7 @@ class ChannelEffect final : public AudioEffectX {
 };
 
 class EditorTest : public ::testing::Test {
- protected:
+protected:
   EditorTest() {
     testimages::addPanelImages(images);
     HostLog::instance().take();

@@ -32,10 +32,10 @@ TEST_F(EditorTest, OpenBuildsTheControlTableInOrder) {
     bool knob;
     CRect rect;
   } table[] = {
-      {0, true, {62, 176, 107, 221}},   {1, false, {100, 192, 150, 218}}, {12, false, {158, 200, 166, 208}},
+      {0, true, {62, 176, 107, 221}},    {1, false, {100, 192, 150, 218}}, {12, false, {158, 200, 166, 208}},
       {10, false, {551, 128, 601, 154}}, {2, true, {185, 176, 230, 221}},  {3, true, {237, 176, 282, 221}},
-      {7, true, {300, 176, 345, 221}},  {4, true, {351, 176, 396, 221}},  {5, true, {400, 176, 445, 221}},
-      {6, true, {449, 176, 494, 221}},  {8, true, {499, 176, 544, 221}},  {9, true, {549, 176, 594, 221}},
+      {7, true, {300, 176, 345, 221}},   {4, true, {351, 176, 396, 221}},  {5, true, {400, 176, 445, 221}},
+      {6, true, {449, 176, 494, 221}},   {8, true, {499, 176, 544, 221}},  {9, true, {549, 176, 594, 221}},
       {11, false, {551, 108, 601, 134}},
   };
   ASSERT_EQ(frame->getNbViews(), 13);
@@ -180,8 +180,8 @@ TEST(EditorWithEmbeddedImages, DecodeToTheSamePixelsOnEveryPlatform) {
     int width, height;
     std::uint64_t digest;
   } images[] = {
-      {1, 45, 2835, 0xf3b6ae0f235535a3u}, {2, 45, 2835, 0x10b52cb5cdbf2b00u}, {3, 50, 52, 0x678227b5841be69cu},
-      {4, 8, 16, 0xaf686e1f6ef19882u},    {5, 50, 52, 0xb78907acc73c1774u},   {6, 45, 2835, 0xf3b6ae0f235535a3u},
+      {1, 45, 2835, 0xf3b6ae0f235535a3u},   {2, 45, 2835, 0x10b52cb5cdbf2b00u}, {3, 50, 52, 0x678227b5841be69cu},
+      {4, 8, 16, 0xaf686e1f6ef19882u},      {5, 50, 52, 0xb78907acc73c1774u},   {6, 45, 2835, 0xf3b6ae0f235535a3u},
       {128, 660, 248, 0xe1adcc07e2208a5du},
   };
   for (const auto& image : images) {

@@ -94,7 +94,8 @@ TEST_F(EditorTest, TabVisitsTheKnobsInTheOrderTheyWereAdded) {
   openEditor();
   VstKeyCode tab{0, kVirtKeyTab, 0};
   std::vector<long> visited;
-  while (editor->onKeyDown(tab)) visited.push_back(dynamic_cast<CControl*>(editor->getFrame()->getFocusView())->getTag());
+  while (editor->onKeyDown(tab))
+    visited.push_back(dynamic_cast<CControl*>(editor->getFrame()->getFocusView())->getTag());
   EXPECT_EQ(visited, (std::vector<long>{0, 2, 3, 7, 4, 5, 6, 8, 9}));
   EXPECT_EQ(editor->getFrame()->getFocusView(), nullptr);
   VstKeyCode letter{'a', 0, 0};
@@ -139,8 +140,8 @@ TEST_F(EditorTest, SwitchBetweenStatesGoesOnThenOff) {
   EXPECT_EQ(effect->getParameter(10), 1.0f);
   click(centreOf(10));
   EXPECT_EQ(effect->getParameter(10), 0.0f);
-  EXPECT_EQ(gestures(), (std::vector<std::string>{"begin 10", "automate 10 1", "end 10", "begin 10",
-                                                  "automate 10 0", "end 10"}));
+  EXPECT_EQ(gestures(),
+            (std::vector<std::string>{"begin 10", "automate 10 1", "end 10", "begin 10", "automate 10 0", "end 10"}));
 }
 
 TEST_F(EditorTest, ChangesForUnknownParametersOrAClosedEditorAreIgnored) {

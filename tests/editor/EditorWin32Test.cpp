@@ -51,9 +51,9 @@ HWND makeParent() {
   }
   RECT frame{0, 0, kParentWidth, kParentHeight};
   AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND parent = CreateWindowExW(0, L"TamzorTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+  HWND parent =
+      CreateWindowExW(0, L"TamzorTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, frame.right - frame.left,
+                      frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (parent != nullptr) {
     ShowWindow(parent, SW_SHOW);
     UpdateWindow(parent);
@@ -69,7 +69,7 @@ int childCount(HWND parent) {
 }
 
 class EditorWin32Test : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     parent = makeParent();
     ASSERT_NE(parent, nullptr);
@@ -191,7 +191,8 @@ class EditorWin32Test : public ::testing::Test {
     pumpMessages();
     const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
     for (int step = 1; step <= steps; ++step) {
-      PostMessageW(child, WM_MOUSEMOVE, MK_LBUTTON | modifiers, MAKELPARAM(x + dx * step / steps, y + dy * step / steps));
+      PostMessageW(child, WM_MOUSEMOVE, MK_LBUTTON | modifiers,
+                   MAKELPARAM(x + dx * step / steps, y + dy * step / steps));
       pumpMessages();
       plugin->dispatch(effEditIdle);
     }
@@ -483,7 +484,8 @@ TEST_F(EditorWin32Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
   plugin->dispatch(effEditClose);
   // Every gesture that began has ended.
   int open = 0;
-  for (const HostRequest& r : plugin->requests()) open += (r.opcode == audioMasterBeginEdit) - (r.opcode == audioMasterEndEdit);
+  for (const HostRequest& r : plugin->requests())
+    open += (r.opcode == audioMasterBeginEdit) - (r.opcode == audioMasterEndEdit);
   EXPECT_EQ(open, 0);
   // A handle that is no window: no editor window can be made, and the host hears so.
   EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x7ff0))), 0);

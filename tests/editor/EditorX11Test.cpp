@@ -56,7 +56,7 @@ int openDescriptors() {
 }
 
 class EditorX11Test : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() { server = new editortest::XvfbServer(); }
   static void TearDownTestSuite() {
     delete server;

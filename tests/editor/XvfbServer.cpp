@@ -54,8 +54,8 @@ XvfbServer::XvfbServer() {
     const std::string display = displayText;
     const pid_t child = fork();
     if (child == 0) {
-      execl(binary.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-            "-noreset", static_cast<char*>(nullptr));
+      execl(binary.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     if (child < 0) break;

@@ -8,7 +8,7 @@
 namespace editortest {
 
 class XvfbServer {
- public:
+public:
   // Starts Xvfb with one 1024 x 768 x 24 screen; running() tells whether it worked.
   XvfbServer();
   ~XvfbServer();
@@ -22,7 +22,7 @@ class XvfbServer {
   // Why it is not running.
   const std::string& problem() const { return failure; }
 
- private:
+private:
   pid_t pid = -1;
   std::string name;
   std::string failure;

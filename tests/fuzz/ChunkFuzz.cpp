@@ -76,11 +76,13 @@ void readEverything(AEffect* effect) {
   for (VstInt32 index = 0; index <= 10; ++index) {
     std::memset(text, 0, sizeof text);
     dispatch(effect, effGetProgramNameIndexed, index, 0, text);
-    for (std::size_t i = kVstMaxProgNameLen + 1; i < sizeof text; ++i) check(text[i] == 0, "program name beyond its bound");
+    for (std::size_t i = kVstMaxProgNameLen + 1; i < sizeof text; ++i)
+      check(text[i] == 0, "program name beyond its bound");
   }
   std::memset(text, 0, sizeof text);
   dispatch(effect, effGetProgramName, 0, 0, text);
-  for (std::size_t i = kVstMaxProgNameLen + 1; i < sizeof text; ++i) check(text[i] == 0, "program name beyond its bound");
+  for (std::size_t i = kVstMaxProgNameLen + 1; i < sizeof text; ++i)
+    check(text[i] == 0, "program name beyond its bound");
   readChunk(effect, false);
 }
 
@@ -125,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       effect->processReplacing(effect, inputs, inputs, static_cast<VstInt32>(left.size()));
       for (std::size_t i = 0; i < left.size(); ++i) {
         check(std::isfinite(left[i]) && std::isfinite(right[i]), "an output sample is not finite");
-        check(std::fabs(left[i]) < 100.0f && std::fabs(right[i]) < 100.0f, "an output sample is louder than the amp can be");
+        check(std::fabs(left[i]) < 100.0f && std::fabs(right[i]) < 100.0f,
+              "an output sample is louder than the amp can be");
       }
     }
   }

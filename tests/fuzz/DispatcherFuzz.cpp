@@ -44,10 +44,13 @@ struct alignas(16) Record {
 };
 
 void callDispatcher(AEffect* effect, FuzzedDataProvider& data) {
-  VstInt32 opcode = data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-2, 82) : data.ConsumeIntegral<VstInt32>();
+  VstInt32 opcode =
+      data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-2, 82) : data.ConsumeIntegral<VstInt32>();
   if (opcode == effClose) opcode = effEditClose;  // closing ends the run, see below
-  const VstInt32 index = data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-2, 14) : data.ConsumeIntegral<VstInt32>();
-  VstIntPtr value = data.ConsumeBool() ? data.ConsumeIntegralInRange<VstIntPtr>(-2, 12) : data.ConsumeIntegral<VstIntPtr>();
+  const VstInt32 index =
+      data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-2, 14) : data.ConsumeIntegral<VstInt32>();
+  VstIntPtr value =
+      data.ConsumeBool() ? data.ConsumeIntegralInRange<VstIntPtr>(-2, 12) : data.ConsumeIntegral<VstIntPtr>();
   const float opt = opcode == effSetSampleRate ? hostileRate(data) : hostileFloat(data);
 
   static Record record;
@@ -138,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         callDispatcher(effect, data);
         break;
       case 2: {
-        const VstInt32 index = data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-1, 13) : data.ConsumeIntegral<VstInt32>();
+        const VstInt32 index =
+            data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-1, 13) : data.ConsumeIntegral<VstInt32>();
         effect->setParameter(effect, index, hostileFloat(data));
         break;
       }

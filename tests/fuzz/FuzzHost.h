@@ -47,9 +47,9 @@ inline VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, 
 // at the edges of 0..1, or any bit pattern at all.
 inline float hostileFloat(FuzzedDataProvider& data) {
   static constexpr float table[] = {
-      0.0f,     -0.0f,  1.0f,     0.5f,     0.4999999f, -1.0f,     2.0f,     NAN,       -NAN,
-      INFINITY, -INFINITY, FLT_MIN / 4, -FLT_MIN / 4, FLT_MIN, FLT_MAX, -FLT_MAX, 1e20f, -1e30f,
-      1e-30f,   0.3f,   100.0f,   -100.0f,  1e4f,     -1e5f,
+      0.0f,  -0.0f,    1.0f,      0.5f,        0.4999999f,   -1.0f,   2.0f,    NAN,
+      -NAN,  INFINITY, -INFINITY, FLT_MIN / 4, -FLT_MIN / 4, FLT_MIN, FLT_MAX, -FLT_MAX,
+      1e20f, -1e30f,   1e-30f,    0.3f,        100.0f,       -100.0f, 1e4f,    -1e5f,
   };
   if (data.ConsumeBool()) return data.PickValueInArray(table);
   return data.ConsumeFloatingPoint<float>();
@@ -58,8 +58,8 @@ inline float hostileFloat(FuzzedDataProvider& data) {
 // A sample rate a hostile host might announce.
 inline float hostileRate(FuzzedDataProvider& data) {
   static constexpr float table[] = {
-      0.0f, -44100.0f, NAN, INFINITY, 1.0f, 1e9f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 8000.0f,
-      22050.0f, 4999.0f, 1e7f, 1.0000001e7f, FLT_MIN / 4, 49999.996f, 50000.0f,
+      0.0f,      -44100.0f, NAN,      INFINITY, 1.0f, 1e9f,         44100.0f,    48000.0f,   96000.0f,
+      192000.0f, 8000.0f,   22050.0f, 4999.0f,  1e7f, 1.0000001e7f, FLT_MIN / 4, 49999.996f, 50000.0f,
   };
   if (data.ConsumeBool()) return data.PickValueInArray(table);
   return data.ConsumeFloatingPoint<float>();

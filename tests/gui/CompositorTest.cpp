@@ -71,8 +71,8 @@ TEST(Compositor, FillAndCopyStayInsideTheClipAndThePicture) {
   const PixelImage source = numbered(3, 3);
   gui::copyPixels(copy, source, CPoint{4, -1}, CRect{0, 0, 6, 4});  // hangs over the right and top edges
   EXPECT_EQ(changed(copy, 0xff0000ffu), (std::vector<CPoint>{{4, 0}, {5, 0}, {4, 1}, {5, 1}}));
-  EXPECT_EQ(copy.at(4, 0), 0xff000100u);  // source (0, 1)
-  EXPECT_EQ(copy.at(5, 1), 0xff000201u);  // source (1, 2)
+  EXPECT_EQ(copy.at(4, 0), 0xff000100u);                 // source (0, 1)
+  EXPECT_EQ(copy.at(5, 1), 0xff000201u);                 // source (1, 2)
   gui::copyPixels(copy, source, CPoint{0, 0}, CRect{});  // an empty clip draws nothing
   EXPECT_EQ(copy.at(0, 0), 0xff0000ffu);
 }
@@ -115,7 +115,8 @@ TEST(Compositor, BlendOfAPictureIsBlendOverAtEveryPixel) {
     PixelImage target(8, 1, background);
     gui::blendPixels(target, source, CRect{0, 0, 8, 1}, 0, CRect{0, 0, 8, 1});
     for (int x = 0; x < 8; ++x)
-      EXPECT_EQ(target.at(x, 0), gui::blendOver(sources[x], background)) << std::hex << sources[x] << " over " << background;
+      EXPECT_EQ(target.at(x, 0), gui::blendOver(sources[x], background))
+          << std::hex << sources[x] << " over " << background;
   }
 }
 

@@ -35,7 +35,7 @@ CBitmap* filmStrip() {
 }
 
 class FrameTest : public ::testing::Test {
- protected:
+protected:
   FrameTest() {
     auto* background = solidImage(100, 60, 0xff0000ffu);  // opaque blue
     frame = std::make_unique<CFrame>(CRect{0, 0, 100, 60}, nullptr, &journal);
@@ -146,7 +146,7 @@ TEST_F(FrameTest, PressGoesToTheLastAddedControlWithEdgesInside) {
   const struct {
     CPoint where;
     CView* view;
-  } cases[] = {{{10, 10}, first}, {{30, 24}, first}, {{20, 25}, second}, {{20, 30}, second},
+  } cases[] = {{{10, 10}, first},  {{30, 24}, first},   {{20, 25}, second}, {{20, 30}, second},
                {{20, 45}, second}, {{31, 20}, nullptr}, {{20, 46}, nullptr}};
   for (const auto& c : cases) EXPECT_EQ(frame->viewForPress(c.where), c.view) << c.where.x << "," << c.where.y;
 }

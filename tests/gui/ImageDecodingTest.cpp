@@ -14,8 +14,8 @@ namespace {
 
 TEST(PngDecoding, EightBitPixelsArePremultiplied) {
   const auto png = makePng(3, 2, 8, [](int x, int y) {
-    if (x == 0) return Rgba{200, 100, 50, 255};   // opaque
-    if (x == 1) return Rgba{200, 100, 50, 128};   // half transparent
+    if (x == 0) return Rgba{200, 100, 50, 255};               // opaque
+    if (x == 1) return Rgba{200, 100, 50, 128};               // half transparent
     return Rgba{static_cast<std::uint16_t>(y), 255, 255, 0};  // transparent
   });
   const auto surface = gui::decodePng(png.data(), png.size());

@@ -14,7 +14,7 @@ using guitest::Journal;
 namespace {
 
 class KnobTest : public ::testing::Test {
- protected:
+protected:
   KnobTest() : frame(CRect{0, 0, 300, 300}, nullptr, &journal) {
     knob = new CAnimKnob(CRect::fromOriginAndSize(100, 100, 45, 45), &journal, 3, 63, 45, nullptr);
     frame.addView(knob);
@@ -42,8 +42,9 @@ TEST_F(KnobTest, SubImageIndexFollowsTheTruncatedTravel) {
   const struct {
     float value;
     int index;
-  } cases[] = {{0.0f, 0}, {-0.3f, 0}, {0.5f, 31}, {1.0f, 62}, {0.99999f, 61}, {1.7f, 62},
-               {45.0f / 2790.0f + 1e-6f, 1}, {44.9f / 2790.0f, 0}};
+  } cases[] = {
+      {0.0f, 0},           {-0.3f, 0}, {0.5f, 31}, {1.0f, 62}, {0.99999f, 61}, {1.7f, 62}, {45.0f / 2790.0f + 1e-6f, 1},
+      {44.9f / 2790.0f, 0}};
   for (const auto& c : cases) EXPECT_EQ(knob->subImageIndex(c.value), c.index) << c.value;
 }
 
@@ -186,8 +187,11 @@ TEST_F(KnobTest, ArrowKeysStepTheFocusedKnob) {
     unsigned char virt;
     unsigned char modifier;
     float expected;
-  } cases[] = {{kVirtKeyUp, 0, 0.6f},   {kVirtKeyRight, 0, 0.6f}, {kVirtKeyLeft, 0, 0.4f},
-               {kVirtKeyDown, 0, 0.4f}, {kVirtKeyUp, kKeyModifierShift, 0.51f},
+  } cases[] = {{kVirtKeyUp, 0, 0.6f},
+               {kVirtKeyRight, 0, 0.6f},
+               {kVirtKeyLeft, 0, 0.4f},
+               {kVirtKeyDown, 0, 0.4f},
+               {kVirtKeyUp, kKeyModifierShift, 0.51f},
                {kVirtKeyDown, kKeyModifierShift, 0.49f}};
   for (const auto& c : cases) {
     knob->setValue(0.5f);

@@ -144,14 +144,14 @@ void addPanelImages(ResourceTable& table) {
   table.addPng(2, makePng(45, 2835, 8, filmStrip));
   table.addPng(3, makePng(50, 52, 8, twoState(52)));
   table.addPng(4, makePng(8, 16, 16, [](int, int y) {
-    const std::uint16_t v = y < 8 ? 0 : 65535;
-    return Rgba{v, v, v, 65535};
-  }));
+                 const std::uint16_t v = y < 8 ? 0 : 65535;
+                 return Rgba{v, v, v, 65535};
+               }));
   table.addPng(5, makePng(50, 52, 8, twoState(52)));
   table.addPng(6, makePng(45, 2835, 8, filmStrip));
   table.addBitmap(128, makeBitmap(660, 248, [](int x, int y) {
-    return Rgba{static_cast<std::uint16_t>(x % 256), static_cast<std::uint16_t>(y), 100, 255};
-  }));
+                    return Rgba{static_cast<std::uint16_t>(x % 256), static_cast<std::uint16_t>(y), 100, 255};
+                  }));
 }
 
 std::uint32_t pixelAt(const gui::PixelImage& picture, int x, int y) { return picture.at(x, y); }

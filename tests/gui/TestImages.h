@@ -24,13 +24,13 @@ std::vector<unsigned char> makeBitmap(int width, int height, const std::function
 
 // Installs a resource table as the toolkit's image lookup (replacing any).
 class ResourceTable {
- public:
+public:
   ResourceTable();
   ~ResourceTable();
   void addPng(int number, std::vector<unsigned char> bytes) { pngs[number] = std::move(bytes); }
   void addBitmap(int number, std::vector<unsigned char> bytes) { bitmaps[number] = std::move(bytes); }
 
- private:
+private:
   static bool lookup(gui::ImageResourceKind kind, int number, gui::ImageResourceBytes& out);
   std::map<int, std::vector<unsigned char>> pngs;
   std::map<int, std::vector<unsigned char>> bitmaps;

@@ -159,10 +159,9 @@ TEST_F(AudioTest, ControlsOutsideTheRangeSoundLikeTheNearestEnd) {
     VstInt32 index;
     float stored, heard;
   };
-  const Case cases[] = {{0, 1e30f, 1.0f},  {0, -3.0f, 0.0f}, {2, 1e30f, 1.0f}, {2, -1e30f, 0.0f},
-                        {3, 7.0f, 1.0f},   {3, -7.0f, 0.0f}, {4, 1e30f, 1.0f}, {5, -1e30f, 0.0f},
-                        {6, 1e30f, 1.0f},  {7, 1e30f, 1.0f}, {7, -2.0f, 0.0f}, {8, 1e30f, 1.0f},
-                        {9, 1e30f, 1.0f},  {9, -1e30f, 0.0f}};
+  const Case cases[] = {{0, 1e30f, 1.0f}, {0, -3.0f, 0.0f}, {2, 1e30f, 1.0f},  {2, -1e30f, 0.0f}, {3, 7.0f, 1.0f},
+                        {3, -7.0f, 0.0f}, {4, 1e30f, 1.0f}, {5, -1e30f, 0.0f}, {6, 1e30f, 1.0f},  {7, 1e30f, 1.0f},
+                        {7, -2.0f, 0.0f}, {8, 1e30f, 1.0f}, {9, 1e30f, 1.0f},  {9, -1e30f, 0.0f}};
   const std::vector<float> shortRiff(riff.begin(), riff.begin() + 8192);
   for (const Case& c : cases) {
     for (float channel : {0.0f, 1.0f}) {

@@ -146,9 +146,14 @@ TEST_P(OpcodeTableTest, AnswersAndChangesNothing) {
   void* ptr = nullptr;
   VstIntPtr value = c.value;
   switch (c.pointer) {
-    case Pointer::None: break;
-    case Pointer::Buffer: ptr = buffer; break;
-    case Pointer::Text: ptr = text.data(); break;
+    case Pointer::None:
+      break;
+    case Pointer::Buffer:
+      ptr = buffer;
+      break;
+    case Pointer::Text:
+      ptr = text.data();
+      break;
     case Pointer::BufferAndValue:
       ptr = &out[0];
       value = reinterpret_cast<VstIntPtr>(&out[1]);
@@ -164,14 +169,38 @@ INSTANTIATE_TEST_SUITE_P(EveryOpcode, OpcodeTableTest, ::testing::ValuesIn(kOpco
 // Opcodes that read or write through ptr (and the speaker arrangements also
 // through value) answer 0 and do nothing when it is null.
 const VstInt32 kPointerOpcodes[] = {
-    effSetProgramName,        effGetProgramName,      effGetParamLabel,        effGetParamDisplay,
-    effGetParamName,          effEditGetRect,         effEditOpen,             effGetChunk,
-    effSetChunk,              effProcessEvents,       effString2Parameter,     effGetProgramNameIndexed,
-    effGetInputProperties,    effGetOutputProperties, effOfflineNotify,        effOfflinePrepare,
-    effOfflineRun,            effProcessVarIo,        effSetSpeakerArrangement, effGetEffectName,
-    effGetVendorString,       effGetProductString,    effCanDo,                effGetParameterProperties,
-    effGetMidiProgramName,    effGetCurrentMidiProgram, effGetMidiProgramCategory, effGetMidiKeyName,
-    effGetSpeakerArrangement, effShellGetNextPlugin,  effBeginLoadBank,        effBeginLoadProgram,
+    effSetProgramName,
+    effGetProgramName,
+    effGetParamLabel,
+    effGetParamDisplay,
+    effGetParamName,
+    effEditGetRect,
+    effEditOpen,
+    effGetChunk,
+    effSetChunk,
+    effProcessEvents,
+    effString2Parameter,
+    effGetProgramNameIndexed,
+    effGetInputProperties,
+    effGetOutputProperties,
+    effOfflineNotify,
+    effOfflinePrepare,
+    effOfflineRun,
+    effProcessVarIo,
+    effSetSpeakerArrangement,
+    effGetEffectName,
+    effGetVendorString,
+    effGetProductString,
+    effCanDo,
+    effGetParameterProperties,
+    effGetMidiProgramName,
+    effGetCurrentMidiProgram,
+    effGetMidiProgramCategory,
+    effGetMidiKeyName,
+    effGetSpeakerArrangement,
+    effShellGetNextPlugin,
+    effBeginLoadBank,
+    effBeginLoadProgram,
 };
 
 class NullPointerTest : public DispatcherTest {};

@@ -137,8 +137,8 @@ TEST_F(EffectTest, EditorHearsEveryIndexButNotValuesThatAreNotFinite) {
 
 TEST_F(EffectTest, ProgramSelectionAppliesFiveParametersAndTheRecall) {
   effect->setProgram(3);
-  const VstInt32 order[13] = {kInput, kDrive, kLow, kMid, kHigh, kContour, kVolume, kPowerAmp, kChannel,
-                              kMixPls, kMonoStereo, kLowHighQ, kMcjBoost};
+  const VstInt32 order[13] = {kInput,    kDrive,   kLow,    kMid,        kHigh,     kContour, kVolume,
+                              kPowerAmp, kChannel, kMixPls, kMonoStereo, kLowHighQ, kMcjBoost};
   ASSERT_EQ(calls.size(), 13u);
   for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(calls[i].index, order[i]) << i;
   EXPECT_TRUE(requests.empty());

@@ -40,7 +40,8 @@ Stereo render(const Setting& setting, float spike) {
   const auto frames = static_cast<size_t>(kSeconds * setting.rate);
   std::vector<float> left(frames), right(frames);
   for (size_t i = 0; i < frames; ++i) {
-    left[i] = 0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 196.0 * static_cast<double>(i) / setting.rate));
+    left[i] =
+        0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 196.0 * static_cast<double>(i) / setting.rate));
     right[i] = 0.7f * left[i];
   }
   if (spike != 0.0f) {

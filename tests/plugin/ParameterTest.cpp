@@ -13,7 +13,7 @@ namespace {
 using ParameterTest = LoadedPlugin;
 
 constexpr float kDefaults[13] = {0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f};
-const char* const kNames[13] = {"Input", "Channel", "Drive", "Mix PLS", "Low", "Mid", "High",
+const char* const kNames[13] = {"Input",   "Channel",   "Drive",  "Mix PLS",     "Low",        "Mid",      "High",
                                 "Contour", "Power Amp", "Volume", "Mono/Stereo", "LowQ/HighQ", "MCJ Boost"};
 
 TEST_F(ParameterTest, NewEffectHoldsTheDefaults) {
@@ -60,9 +60,9 @@ struct DisplayCase {
 
 TEST_F(ParameterTest, DisplayTexts) {
   const DisplayCase cases[] = {
-      {3, 0.7f, "0.699999"},   {3, 0.5f, "0.500000"},  {1, 1.0f, "1.000000"},   {12, 0.0f, "0.000000"},
-      {9, 0.0f, "-oo"},        {9, 0.1f, "-20.0000"},  {9, 0.01f, "-40.0000"},  {9, 1.0f, "0.000000"},
-      {9, -0.5f, "-oo"},       {0, 1e9f, "Huge!"},     {0, -1e8f, "Huge!"},     {0, -0.25f, "-0.25000"},
+      {3, 0.7f, "0.699999"},     {3, 0.5f, "0.500000"},  {1, 1.0f, "1.000000"},  {12, 0.0f, "0.000000"},
+      {9, 0.0f, "-oo"},          {9, 0.1f, "-20.0000"},  {9, 0.01f, "-40.0000"}, {9, 1.0f, "0.000000"},
+      {9, -0.5f, "-oo"},         {0, 1e9f, "Huge!"},     {0, -1e8f, "Huge!"},    {0, -0.25f, "-0.25000"},
       {0, 123.456f, "123.4560"}, {10, 2.0f, "2.000000"},
   };
   for (const DisplayCase& c : cases) {
@@ -73,9 +73,21 @@ TEST_F(ParameterTest, DisplayTexts) {
 
 TEST_F(ParameterTest, TextsNeverOverrunTheirBound) {
   // Each text goes to a buffer of bound + 1 bytes followed by guard bytes.
-  const float values[] = {0.0f, 0.7f, -0.7f, 1e-30f, -1e-30f, 9999999.0f, -999999.0f, 12345678.0f,
-                          -1234567.0f, 99999999.0f, 1e30f, -1e30f, std::numeric_limits<float>::max(),
-                          std::numeric_limits<float>::lowest(), std::numeric_limits<float>::denorm_min()};
+  const float values[] = {0.0f,
+                          0.7f,
+                          -0.7f,
+                          1e-30f,
+                          -1e-30f,
+                          9999999.0f,
+                          -999999.0f,
+                          12345678.0f,
+                          -1234567.0f,
+                          99999999.0f,
+                          1e30f,
+                          -1e30f,
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::lowest(),
+                          std::numeric_limits<float>::denorm_min()};
   for (VstInt32 index = 0; index < 13; ++index) {
     for (float value : values) {
       plugin->setParameter(index, value);

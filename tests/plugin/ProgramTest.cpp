@@ -86,15 +86,14 @@ TEST_F(ProgramTest, ChunkReferencesTheLiveBank) {
   void* data = nullptr;
   ASSERT_EQ(dispatch(effGetChunk, 0, 0, &data), 2080);
   plugin->setParameter(3, 0.125f);
-  EXPECT_EQ(singleAt(Bytes(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + 2080), 36),
-            0.125f);
+  EXPECT_EQ(singleAt(Bytes(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + 2080), 36), 0.125f);
 }
 
 TEST_F(ProgramTest, ProgramChunkRecallsTheSelectedChannelsMemory) {
   Bytes program = plugin->chunk(true);
-  put(program, 28, 1.0f);   // Channel: MCJ
-  put(program, 152, 0.9);   // MCJ Drive
-  put(program, 32, 0.1f);   // Drive single, not read
+  put(program, 28, 1.0f);  // Channel: MCJ
+  put(program, 152, 0.9);  // MCJ Drive
+  put(program, 32, 0.1f);  // Drive single, not read
   EXPECT_EQ(plugin->setChunk(program, true), 1);
   EXPECT_EQ(plugin->getParameter(2), 0.9f);
   EXPECT_EQ(plugin->getParameter(1), 1.0f);
@@ -106,7 +105,7 @@ TEST_F(ProgramTest, WrongSizesAreRefused) {
   plugin->setParameter(2, 0.8f);
   const Bytes bank = plugin->chunk(false);
   Bytes changed(4096, 0x3F);
-  std::vector<std::pair<VstIntPtr, bool>> sizes = {{207, true},   {209, true},   {0, true},     {2080, true},
+  std::vector<std::pair<VstIntPtr, bool>> sizes = {{207, true},   {209, true},   {0, true},    {2080, true},
                                                    {2079, false}, {2081, false}, {208, false}, {-1, false}};
   // A size beyond 32 bits that would read as 208 if cut to 32 (64-bit hosts only).
   if constexpr (sizeof(VstIntPtr) > 4) sizes.emplace_back(static_cast<VstIntPtr>((std::int64_t{1} << 32) + 208), true);
@@ -220,8 +219,8 @@ TEST_F(ProgramTest, NamesAreCutAtTwentyFourCharacters) {
 
   plugin->setProgramName("Lead");
   const Bytes shorter = plugin->chunk(true);
-  EXPECT_EQ(slice(shorter, 0, 24), (Bytes{'L', 'e', 'a', 'd', 0, 0, 0, 0, 0, 0, 0, 0,
-                                          0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(slice(shorter, 0, 24),
+            (Bytes{'L', 'e', 'a', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(plugin->programNameIndexed(0), "Init");
   EXPECT_EQ(plugin->programNameIndexed(9), "Init");
   EXPECT_EQ(plugin->programNameIndexed(10), std::nullopt);

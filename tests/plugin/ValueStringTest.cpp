@@ -40,10 +40,10 @@ std::string intText(std::int32_t value, int maxLen = 8) {
 
 TEST(ValueStrings, Float2StringTruncatesDigits) {
   const std::pair<float, const char*> cases[] = {
-      {0.5f, "0.500000"},   {0.7f, "0.699999"},      {1.0f, "1.000000"},    {0.0f, "0.000000"},
-      {-0.0f, "0.000000"},  {-20.0f, "-20.0000"},    {0.1f, "0.100000"},    {99.99f, "99.98999"},
+      {0.5f, "0.500000"},       {0.7f, "0.699999"},       {1.0f, "1.000000"},       {0.0f, "0.000000"},
+      {-0.0f, "0.000000"},      {-20.0f, "-20.0000"},     {0.1f, "0.100000"},       {99.99f, "99.98999"},
       {1234567.0f, "1234567."}, {9999999.0f, "9999999."}, {-123456.0f, "-123456."}, {1e-30f, "0.000000"},
-      {-1e-30f, "-0.00000"}, {1e9f, "Huge!"},        {-1e7f, "Huge!"},
+      {-1e-30f, "-0.00000"},    {1e9f, "Huge!"},          {-1e7f, "Huge!"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(floatText(value), text) << value;
 }
@@ -61,8 +61,8 @@ TEST(ValueStrings, Float2StringHasATextForEveryValue) {
 
 TEST(ValueStrings, DB2String) {
   const std::pair<float, const char*> cases[] = {
-      {0.0f, "-oo"}, {-1.0f, "-oo"}, {1.0f, "0.000000"}, {0.1f, "-20.0000"}, {0.01f, "-40.0000"},
-      {0.5f, "-6.02060"}, {10.0f, "20.00000"},
+      {0.0f, "-oo"},       {-1.0f, "-oo"},     {1.0f, "0.000000"},  {0.1f, "-20.0000"},
+      {0.01f, "-40.0000"}, {0.5f, "-6.02060"}, {10.0f, "20.00000"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(dBText(value), text) << value;
   EXPECT_EQ(dBText(std::numeric_limits<float>::infinity()), "Huge!");
@@ -71,14 +71,16 @@ TEST(ValueStrings, DB2String) {
 
 TEST(ValueStrings, Int2String) {
   const std::pair<std::int32_t, const char*> cases[] = {
-      {100000000, "Huge!"}, {99999999, "99999999"}, {42, "42"},          {-42, "-42"},
-      {0, "0"},             {1000, "1000"},         {-9999999, "-9999999"}, {INT32_MAX, "Huge!"},
+      {100000000, "Huge!"}, {99999999, "99999999"}, {42, "42"},           {-42, "-42"}, {0, "0"},
+      {1000, "1000"},       {-9999999, "-9999999"}, {INT32_MAX, "Huge!"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(intText(value), text) << value;
   // Only values from 100000000 up are too big; a negative value of any size
   // prints its digits, cut at the bound like every text.
   const std::pair<std::int32_t, const char*> negatives[] = {
-      {-100000000, "-100000000"}, {-999999999, "-999999999"}, {-1500000000, "-1500000000"},
+      {-100000000, "-100000000"},
+      {-999999999, "-999999999"},
+      {-1500000000, "-1500000000"},
       {INT32_MIN, "-2147483648"},
   };
   for (const auto& [value, text] : negatives) {
@@ -101,8 +103,16 @@ TEST(ValueStrings, HzAndMsFromSampleCounts) {
 }
 
 TEST(ValueStrings, EveryBoundHoldsForEveryHelper) {
-  const float values[] = {0.0f,       0.7f,    -0.7f,   1e-38f, -20.0f, 123456.789f, -99999.5f, 1e8f,
-                          std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()};
+  const float values[] = {0.0f,
+                          0.7f,
+                          -0.7f,
+                          1e-38f,
+                          -20.0f,
+                          123456.789f,
+                          -99999.5f,
+                          1e8f,
+                          std::numeric_limits<float>::quiet_NaN(),
+                          -std::numeric_limits<float>::infinity()};
   for (int bound = 0; bound <= 12; ++bound) {
     for (float value : values) {
       const std::string full = floatText(value);

@@ -37,7 +37,8 @@ struct AudioThread {
     while (!stop.load(std::memory_order_relaxed) || blocks < 20) {
       for (int i = 0; i < kBlock; ++i, ++n) {
         const double t = static_cast<double>(n % 22050) / 44100.0;
-        inL[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::exp(-6.0 * t) * std::sin(2.0 * std::numbers::pi * 110.0 * t));
+        inL[static_cast<size_t>(i)] =
+            static_cast<float>(0.3 * std::exp(-6.0 * t) * std::sin(2.0 * std::numbers::pi * 110.0 * t));
         inR[static_cast<size_t>(i)] = inL[static_cast<size_t>(i)] * 0.7f;
       }
       plugin.processReplacing(inputs, outputs, kBlock);

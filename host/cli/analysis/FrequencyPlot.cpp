@@ -27,9 +27,12 @@ constexpr Colour text{0.15, 0.15, 0.17};
 
 Colour roleColour(CurveRole role) {
   switch (role) {
-    case CurveRole::input: return {0.55, 0.55, 0.58};
-    case CurveRole::head: return {0.87, 0.45, 0.10};
-    case CurveRole::cabinet: return {0.13, 0.40, 0.72};
+    case CurveRole::input:
+      return {0.55, 0.55, 0.58};
+    case CurveRole::head:
+      return {0.87, 0.45, 0.10};
+    case CurveRole::cabinet:
+      return {0.13, 0.40, 0.72};
   }
   return text;
 }
@@ -71,9 +74,7 @@ void drawPanel(cairo_t* cr, const Box& frame, const SpectrumPanel& panel, const 
   const double logLow = std::log(lowestHz);
   const double logSpan = std::log(highHz) - logLow;
   const auto xOf = [&](double hz) { return plot.x + (std::log(hz) - logLow) / logSpan * plot.width; };
-  const auto yOf = [&](double db) {
-    return plot.y + std::clamp((top - db) / levelRangeDb, 0.0, 1.0) * plot.height;
-  };
+  const auto yOf = [&](double db) { return plot.y + std::clamp((top - db) / levelRangeDb, 0.0, 1.0) * plot.height; };
 
   setColour(cr, plotArea);
   cairo_rectangle(cr, plot.x, plot.y, plot.width, plot.height);
@@ -117,8 +118,10 @@ void drawPanel(cairo_t* cr, const Box& frame, const SpectrumPanel& panel, const 
       if (frequencies[i] > highHz) break;
       const double x = xOf(frequencies[i]);
       const double y = yOf(curve.levels[i]);
-      if (started) cairo_line_to(cr, x, y);
-      else cairo_move_to(cr, x, y);
+      if (started)
+        cairo_line_to(cr, x, y);
+      else
+        cairo_move_to(cr, x, y);
       started = true;
     }
     cairo_stroke(cr);
@@ -186,9 +189,10 @@ std::vector<double> plotFrequencies(double nyquist) {
 }
 
 Status writeFrequencyPlot(const std::string& path, const std::string& title, const std::vector<double>& frequencies,
-                         const std::vector<SpectrumPanel>& panels) {
+                          const std::vector<SpectrumPanel>& panels) {
   const int columns = panels.size() > 1 ? 2 : 1;
-  const int rows = static_cast<int>((panels.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
+  const int rows =
+      static_cast<int>((panels.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
   const double panelWidth = columns == 1 ? 1100.0 : 820.0;
   const double panelHeight = columns == 1 ? 620.0 : 480.0;
   const double header = 52.0;

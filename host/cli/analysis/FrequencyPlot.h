@@ -29,6 +29,6 @@ std::vector<double> plotFrequencies(double nyquist);
 
 // Panels are laid out in two columns when there are more than one.
 Status writeFrequencyPlot(const std::string& path, const std::string& title, const std::vector<double>& frequencies,
-                         const std::vector<SpectrumPanel>& panels);
+                          const std::vector<SpectrumPanel>& panels);
 
 }  // namespace tamzor::cli

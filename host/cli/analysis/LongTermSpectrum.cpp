@@ -68,7 +68,8 @@ std::vector<double> LongTermSpectrum::smoothedLevels(const std::vector<double>& 
       const auto below = static_cast<long>(std::floor(at));
       const long above = std::min(below + 1, lastBin);
       const double fraction = at - static_cast<double>(below);
-      mean = power[static_cast<std::size_t>(below)] * (1.0 - fraction) + power[static_cast<std::size_t>(above)] * fraction;
+      mean =
+          power[static_cast<std::size_t>(below)] * (1.0 - fraction) + power[static_cast<std::size_t>(above)] * fraction;
     } else {
       const long first = std::clamp(static_cast<long>(std::ceil(low)), 1L, lastBin);
       const long last = std::clamp(static_cast<long>(std::floor(high)), first, lastBin);
@@ -83,7 +84,8 @@ std::vector<double> LongTermSpectrum::smoothedLevels(const std::vector<double>& 
 double LongTermSpectrum::levelAboveDb(double frequency) const {
   const double binWidth = rate / frameSize;
   double sum = 0.0;
-  for (std::size_t k = static_cast<std::size_t>(std::ceil(frequency / binWidth)); k < power.size(); ++k) sum += power[k];
+  for (std::size_t k = static_cast<std::size_t>(std::ceil(frequency / binWidth)); k < power.size(); ++k)
+    sum += power[k];
   const double average = frames > 0 ? static_cast<double>(frames) * windowGain : 1.0;
   return 10.0 * std::log10(std::max(sum / average, floorPower));
 }

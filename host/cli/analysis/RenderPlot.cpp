@@ -7,14 +7,16 @@
 namespace tamzor::cli {
 
 Status checkPlotPath(const std::string& plotPath, const std::string& outputPath) {
-  if (lowerCaseExtension(plotPath) != "png") return usageFailure("--plot writes a PNG picture; name it *.png, not " + quoted(plotPath));
+  if (lowerCaseExtension(plotPath) != "png")
+    return usageFailure("--plot writes a PNG picture; name it *.png, not " + quoted(plotPath));
   if (std::filesystem::path(plotPath).lexically_normal() == std::filesystem::path(outputPath).lexically_normal())
     return usageFailure("--plot and the output name the same file " + quoted(plotPath));
   return std::nullopt;
 }
 
-SpectrumPanel renderPanel(const std::string& title, const RenderSpectra& spectra, const std::vector<double>& frequencies,
-                          const std::string& inputLabel, const std::string& cabinetName) {
+SpectrumPanel renderPanel(const std::string& title, const RenderSpectra& spectra,
+                          const std::vector<double>& frequencies, const std::string& inputLabel,
+                          const std::string& cabinetName) {
   SpectrumPanel panel;
   panel.title = title;
   panel.curves.push_back({inputLabel, CurveRole::input, spectra.input.smoothedLevels(frequencies)});

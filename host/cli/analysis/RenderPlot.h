@@ -16,8 +16,9 @@ Status checkPlotPath(const std::string& plotPath, const std::string& outputPath)
 
 // One panel's curves: the input, the head and, if `cabinetName` is not
 // empty, the head through that cabinet.
-SpectrumPanel renderPanel(const std::string& title, const RenderSpectra& spectra, const std::vector<double>& frequencies,
-                          const std::string& inputLabel, const std::string& cabinetName);
+SpectrumPanel renderPanel(const std::string& title, const RenderSpectra& spectra,
+                          const std::vector<double>& frequencies, const std::string& inputLabel,
+                          const std::string& cabinetName);
 
 Status writeRenderPlot(const std::string& plotPath, const RenderSpectra& spectra, const std::string& inputPath,
                        const std::string& outputPath, const std::string& cabinetName, double sampleRate);

@@ -83,11 +83,50 @@ struct Voicing {
 const std::vector<Voicing>& voicings() {
   static const std::vector<Voicing> all{
       {{"4x12-closed", "closed-back 4x12, tight deep low end, mic near the cap's edge"},
-       70.0, 0.8, 105.0, 1.6, 6.0, 2500.0, 2.0, 5.0, 4000.0, 3.0, 3.0, 5000.0, 6500.0, -2.0},
+       70.0,
+       0.8,
+       105.0,
+       1.6,
+       6.0,
+       2500.0,
+       2.0,
+       5.0,
+       4000.0,
+       3.0,
+       3.0,
+       5000.0,
+       6500.0,
+       -2.0},
       {{"2x12", "closed-back 2x12, balanced, mic on the dust cap"},
-       75.0, 0.7, 110.0, 1.5, 5.0, 2200.0, 1.8, 4.0, 3600.0, 2.5, 4.0, 5500.0, 7000.0, 1.5},
+       75.0,
+       0.7,
+       110.0,
+       1.5,
+       5.0,
+       2200.0,
+       1.8,
+       4.0,
+       3600.0,
+       2.5,
+       4.0,
+       5500.0,
+       7000.0,
+       1.5},
       {{"1x12-open", "open-back 1x12, light airy low end, mic off axis"},
-       90.0, 0.6, 118.0, 2.0, 4.0, 1800.0, 1.5, 3.0, 3200.0, 2.0, 4.0, 6000.0, 7500.0, -5.0},
+       90.0,
+       0.6,
+       118.0,
+       2.0,
+       4.0,
+       1800.0,
+       1.5,
+       3.0,
+       3200.0,
+       2.0,
+       4.0,
+       6000.0,
+       7500.0,
+       -5.0},
   };
   return all;
 }
@@ -122,7 +161,8 @@ const std::vector<CabinetVoicing>& cabinetVoicings() {
 
 std::string cabinetNames() {
   std::string text;
-  for (const CabinetVoicing& voicing : cabinetVoicings()) text += (text.empty() ? "" : ", ") + std::string(voicing.name);
+  for (const CabinetVoicing& voicing : cabinetVoicings())
+    text += (text.empty() ? "" : ", ") + std::string(voicing.name);
   return text;
 }
 

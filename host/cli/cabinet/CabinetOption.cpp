@@ -9,7 +9,8 @@ namespace tamzor::cli {
 
 Outcome<std::optional<CabinetResponse>> cabinetFor(const CabinetRequest& request, int sampleRate) {
   if (!request.wanted()) return std::optional<CabinetResponse>();
-  if (request.value.empty()) return usageFailure("--cab needs 'none', a cabinet name (" + cabinetNames() + ") or a file");
+  if (request.value.empty())
+    return usageFailure("--cab needs 'none', a cabinet name (" + cabinetNames() + ") or a file");
   if (std::optional<CabinetResponse> builtIn = builtInCabinet(request.value, sampleRate, request.normalise))
     return builtIn;
   Outcome<CabinetResponse> loaded = loadResponseFile(request.value, sampleRate, request.normalise);

@@ -65,7 +65,8 @@ Outcome<std::vector<float>> resampled(const std::vector<float>& interleaved, int
   data.output_frames = static_cast<long>(output.size() / static_cast<std::size_t>(channels));
   data.src_ratio = ratio;
   if (src_is_valid_ratio(ratio) == 0)
-    return fileFailure("cannot resample " + quoted(path) + " from " + std::to_string(from) + " to " + std::to_string(to) + " Hz");
+    return fileFailure("cannot resample " + quoted(path) + " from " + std::to_string(from) + " to " +
+                       std::to_string(to) + " Hz");
   if (const int error = src_simple(&data, SRC_SINC_BEST_QUALITY, channels); error != 0)
     return fileFailure("cannot resample " + quoted(path) + ": " + src_strerror(error));
   output.resize(static_cast<std::size_t>(data.output_frames_gen) * static_cast<std::size_t>(channels));
@@ -109,16 +110,18 @@ Status prepareResponse(CabinetResponse& response, bool normalise, const std::str
   if (response.length() == 0) return fileFailure(what + " is empty");
   for (const auto& channel : response.channels)
     for (double sample : channel)
-      if (!std::isfinite(sample)) return fileFailure(what + " holds samples that are not finite numbers (NaN or infinity)");
+      if (!std::isfinite(sample))
+        return fileFailure(what + " holds samples that are not finite numbers (NaN or infinity)");
   const double peak = peakOf(response.channels);
   if (peak == 0.0) return fileFailure(what + " is silent");
   dropTrailingQuiet(response.channels, peak);
 
   const auto longest = static_cast<std::size_t>(longestResponseSeconds * response.sampleRate);
   if (response.length() > longest) {
-    const double seconds = std::max(response.sourceSeconds, static_cast<double>(response.length()) / response.sampleRate);
-    response.warnings.push_back(what + " lasts " + secondsText(seconds) +
-                                "; only its first " + secondsText(longestResponseSeconds) + " are used");
+    const double seconds =
+        std::max(response.sourceSeconds, static_cast<double>(response.length()) / response.sampleRate);
+    response.warnings.push_back(what + " lasts " + secondsText(seconds) + "; only its first " +
+                                secondsText(longestResponseSeconds) + " are used");
     truncateWithFade(response.channels, longest, response.sampleRate);
   }
   if (!normalise) return std::nullopt;
@@ -130,7 +133,8 @@ Status prepareResponse(CabinetResponse& response, bool normalise, const std::str
   }
   const double gainDb = bandPowerGainDb(response.channels, response.sampleRate);
   if (gainDb < -100.0)
-    return fileFailure(what + " passes almost nothing between 100 Hz and 5 kHz; it cannot be brought to a comparable level");
+    return fileFailure(what +
+                       " passes almost nothing between 100 Hz and 5 kHz; it cannot be brought to a comparable level");
   const double scale = std::pow(10.0, -gainDb / 20.0);
   for (auto& channel : response.channels)
     for (double& sample : channel) sample *= scale;
@@ -143,7 +147,8 @@ Outcome<CabinetResponse> loadResponseFile(const std::string& path, int sampleRat
   const int channels = reader->channels();
   const std::string what = "cabinet response " + quoted(path);
   if (channels > 2)
-    return fileFailure(what + " has " + std::to_string(channels) + " channels; only mono and stereo responses can be used");
+    return fileFailure(what + " has " + std::to_string(channels) +
+                       " channels; only mono and stereo responses can be used");
   if (reader->frames() <= 0) return fileFailure(what + " is empty");
   const auto longestRead = static_cast<long long>(4.0 * longestResponseSeconds * reader->sampleRate()) + 1;
   const long long frames = std::min(reader->frames(), longestRead);
@@ -152,7 +157,8 @@ Outcome<CabinetResponse> loadResponseFile(const std::string& path, int sampleRat
   if (!got) return got.failure();
   interleaved.resize(static_cast<std::size_t>(*got) * static_cast<std::size_t>(channels));
   for (float sample : interleaved)
-    if (!std::isfinite(sample)) return fileFailure(what + " holds samples that are not finite numbers (NaN or infinity)");
+    if (!std::isfinite(sample))
+      return fileFailure(what + " holds samples that are not finite numbers (NaN or infinity)");
 
   if (reader->sampleRate() != sampleRate && !interleaved.empty()) {
     Outcome<std::vector<float>> converted = resampled(interleaved, channels, reader->sampleRate(), sampleRate, path);
@@ -169,7 +175,8 @@ Outcome<CabinetResponse> loadResponseFile(const std::string& path, int sampleRat
   for (int c = 0; c < channels; ++c) {
     auto& channel = response.channels[static_cast<std::size_t>(c)];
     channel.resize(length);
-    for (std::size_t i = 0; i < length; ++i) channel[i] = interleaved[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+    for (std::size_t i = 0; i < length; ++i)
+      channel[i] = interleaved[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
   }
   if (Status prepared = prepareResponse(response, normalise, what)) return *prepared;
   return response;

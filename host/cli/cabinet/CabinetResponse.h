@@ -27,7 +27,7 @@ constexpr double normalisedBandLowHz = 100.0;
 constexpr double normalisedBandHighHz = 5000.0;
 
 struct CabinetResponse {
-  std::string name;                           // built-in voicing or file name, for messages
+  std::string name;  // built-in voicing or file name, for messages
   int sampleRate = 0;
   std::vector<std::vector<double>> channels;  // 1 or 2 of equal length
   std::vector<std::string> warnings;          // shown to the user once

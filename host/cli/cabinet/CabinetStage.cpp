@@ -4,8 +4,7 @@
 
 namespace tamzor::cli {
 
-CabinetStage::CabinetStage(const CabinetResponse& response, int channels, long largestBlock)
-    : channelCount(channels) {
+CabinetStage::CabinetStage(const CabinetResponse& response, int channels, long largestBlock) : channelCount(channels) {
   const auto responseChannel = [&](int c) -> const std::vector<double>& {
     return response.channels[std::min(static_cast<std::size_t>(c), response.channels.size() - 1)];
   };
@@ -39,7 +38,8 @@ ReadyFrames CabinetStage::process(const float* interleaved, long frames) {
   const auto channels = static_cast<std::size_t>(channelCount);
   framesIn += frames;
   if (!gains.empty()) {
-    for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * channels; ++i) ready[i] = interleaved[i] * gains[i % channels];
+    for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * channels; ++i)
+      ready[i] = interleaved[i] * gains[i % channels];
     framesOut += frames;
     return {ready.data(), frames};
   }

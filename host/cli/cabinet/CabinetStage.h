@@ -43,11 +43,11 @@ private:
   int channelCount;
   int partition = 0;
   long long tail = 0;
-  std::vector<float> gains;                              // single-sample response
-  std::vector<std::unique_ptr<Convolver>> convolvers;    // one per channel
-  std::vector<std::vector<float>> gathered;              // input of the partition being filled
-  std::vector<float> convolved;                          // one channel's output of a partition
-  std::vector<float> ready;                              // interleaved output
+  std::vector<float> gains;                            // single-sample response
+  std::vector<std::unique_ptr<Convolver>> convolvers;  // one per channel
+  std::vector<std::vector<float>> gathered;            // input of the partition being filled
+  std::vector<float> convolved;                        // one channel's output of a partition
+  std::vector<float> ready;                            // interleaved output
   long filled = 0;
   long readyFrames = 0;
   long long framesIn = 0;

@@ -13,7 +13,8 @@ int Convolver::partitionFor(std::size_t responseLength) {
 Convolver::Convolver(const std::vector<double>& response, int partition)
     : blockSize(partition),
       bins(partition + 1),
-      partitions(static_cast<int>((response.size() + static_cast<std::size_t>(partition) - 1) / static_cast<std::size_t>(partition))),
+      partitions(static_cast<int>((response.size() + static_cast<std::size_t>(partition) - 1) /
+                                  static_cast<std::size_t>(partition))),
       responseSpectra(static_cast<std::size_t>(partitions) * static_cast<std::size_t>(bins)),
       inputSpectra(responseSpectra.size()),
       sum(static_cast<std::size_t>(bins)),
@@ -40,15 +41,18 @@ void Convolver::process(const float* input, float* output) {
   for (std::size_t i = 0; i < half; ++i) time[i] = input[i];
   std::fill(time.begin() + static_cast<long>(half), time.end(), 0.0);
   newest = newest == 0 ? partitions - 1 : newest - 1;
-  std::complex<double>* newestSpectrum = inputSpectra.data() + static_cast<std::size_t>(newest) * static_cast<std::size_t>(bins);
+  std::complex<double>* newestSpectrum =
+      inputSpectra.data() + static_cast<std::size_t>(newest) * static_cast<std::size_t>(bins);
   transform->forward(time.data(), newestSpectrum);
 
   // Partition p meets the block that came in p blocks ago.
   std::fill(sum.begin(), sum.end(), std::complex<double>());
   for (int p = 0; p < partitions; ++p) {
     const int slot = (newest + p) % partitions;
-    const std::complex<double>* x = inputSpectra.data() + static_cast<std::size_t>(slot) * static_cast<std::size_t>(bins);
-    const std::complex<double>* h = responseSpectra.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(bins);
+    const std::complex<double>* x =
+        inputSpectra.data() + static_cast<std::size_t>(slot) * static_cast<std::size_t>(bins);
+    const std::complex<double>* h =
+        responseSpectra.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(bins);
     for (int k = 0; k < bins; ++k) sum[static_cast<std::size_t>(k)] += x[k] * h[k];
   }
   transform->inverse(sum.data(), time.data());

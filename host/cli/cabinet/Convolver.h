@@ -1,10 +1,8 @@
 // Convolution of one channel with a fixed impulse response, uniformly
-// partitioned and overlap-added in the frequency domain (double precision). The response is cut into partitions of `partition` samples;
-// each block of that many input samples is transformed once, multiplied
-// with every partition's spectrum along a frequency-domain delay line and
-// transformed back. A block's output covers the same sample times as its
-// input: the stage adds no delay beyond the response's own, the caller only
-// has to collect whole blocks.
+// partitioned and overlap-added in the frequency domain (double precision). The response is cut into partitions of
+// `partition` samples; each block of that many input samples is transformed once, multiplied with every partition's
+// spectrum along a frequency-domain delay line and transformed back. A block's output covers the same sample times as
+// its input: the stage adds no delay beyond the response's own, the caller only has to collect whole blocks.
 #pragma once
 
 #include <complex>

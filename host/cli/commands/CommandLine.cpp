@@ -27,8 +27,8 @@ const std::vector<std::string>& ParsedArguments::values(const std::string& optio
   return found == options.end() ? none : found->second;
 }
 
-Outcome<ParsedArguments> parseArguments(const std::vector<std::string>& arguments,
-                                        const std::vector<OptionRule>& rules, const std::string& command) {
+Outcome<ParsedArguments> parseArguments(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
+                                        const std::string& command) {
   ParsedArguments parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -70,7 +70,9 @@ Status expectPositionals(const ParsedArguments& parsed, std::size_t least, std::
                          const std::string& command) {
   const std::size_t count = parsed.positionals.size();
   if (count < least) return usageFailure("missing argument for " + command + seeHelp(command));
-  if (count > most) return usageFailure("unexpected argument " + quoted(parsed.positionals[most]) + " for " + command + seeHelp(command));
+  if (count > most)
+    return usageFailure("unexpected argument " + quoted(parsed.positionals[most]) + " for " + command +
+                        seeHelp(command));
   return std::nullopt;
 }
 

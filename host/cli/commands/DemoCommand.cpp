@@ -25,8 +25,8 @@ constexpr int demoSampleRate = 44100;
 struct DemoSound {
   const char* file;
   const char* title;
-  bool doubleTracked;  // a second take on the right input
-  const char* cabinet;  // the built-in cabinet of the -cab file
+  bool doubleTracked;                      // a second take on the right input
+  const char* cabinet;                     // the built-in cabinet of the -cab file
   std::vector<ParameterSetting> settings;  // by parameter name, applied in order
 };
 
@@ -36,18 +36,62 @@ struct DemoSound {
 // Volumes put each sound's peak near -2 dBFS.
 std::vector<DemoSound> demoSounds() {
   return {
-      {"01-clean-pls", "clean PLS", false, "1x12-open",
-       {{"Channel", 0.0f}, {"Input", 0.4f}, {"Drive", 0.2f}, {"Mix PLS", 0.3f}, {"Low", 0.5f}, {"Mid", 0.55f},
-        {"High", 0.6f}, {"Contour", 0.4f}, {"Power Amp", 0.3f}, {"Volume", 0.67f}}},
-      {"02-crunch-pls", "crunch (PLS, drive up)", false, "2x12",
-       {{"Channel", 0.0f}, {"Input", 0.6f}, {"Drive", 0.7f}, {"Mix PLS", 0.7f}, {"Low", 0.55f}, {"Mid", 0.6f},
-        {"High", 0.55f}, {"Contour", 0.5f}, {"Power Amp", 0.6f}, {"Volume", 0.32f}}},
-      {"03-mcj-boost", "MCJ with boost", false, "4x12-closed",
-       {{"Channel", 1.0f}, {"Input", 0.6f}, {"Drive", 0.75f}, {"MCJ Boost", 1.0f}, {"Low", 0.6f}, {"Mid", 0.45f},
-        {"High", 0.6f}, {"Contour", 0.65f}, {"Power Amp", 0.5f}, {"Volume", 0.43f}}},
-      {"04-highq-stereo", "HighQ stereo, double-tracked MCJ", true, "4x12-closed",
-       {{"Channel", 1.0f}, {"Input", 0.5f}, {"Drive", 0.6f}, {"Mono/Stereo", 1.0f}, {"LowQ/HighQ", 1.0f},
-        {"Low", 0.55f}, {"Mid", 0.5f}, {"High", 0.55f}, {"Contour", 0.55f}, {"Power Amp", 0.5f},
+      {"01-clean-pls",
+       "clean PLS",
+       false,
+       "1x12-open",
+       {{"Channel", 0.0f},
+        {"Input", 0.4f},
+        {"Drive", 0.2f},
+        {"Mix PLS", 0.3f},
+        {"Low", 0.5f},
+        {"Mid", 0.55f},
+        {"High", 0.6f},
+        {"Contour", 0.4f},
+        {"Power Amp", 0.3f},
+        {"Volume", 0.67f}}},
+      {"02-crunch-pls",
+       "crunch (PLS, drive up)",
+       false,
+       "2x12",
+       {{"Channel", 0.0f},
+        {"Input", 0.6f},
+        {"Drive", 0.7f},
+        {"Mix PLS", 0.7f},
+        {"Low", 0.55f},
+        {"Mid", 0.6f},
+        {"High", 0.55f},
+        {"Contour", 0.5f},
+        {"Power Amp", 0.6f},
+        {"Volume", 0.32f}}},
+      {"03-mcj-boost",
+       "MCJ with boost",
+       false,
+       "4x12-closed",
+       {{"Channel", 1.0f},
+        {"Input", 0.6f},
+        {"Drive", 0.75f},
+        {"MCJ Boost", 1.0f},
+        {"Low", 0.6f},
+        {"Mid", 0.45f},
+        {"High", 0.6f},
+        {"Contour", 0.65f},
+        {"Power Amp", 0.5f},
+        {"Volume", 0.43f}}},
+      {"04-highq-stereo",
+       "HighQ stereo, double-tracked MCJ",
+       true,
+       "4x12-closed",
+       {{"Channel", 1.0f},
+        {"Input", 0.5f},
+        {"Drive", 0.6f},
+        {"Mono/Stereo", 1.0f},
+        {"LowQ/HighQ", 1.0f},
+        {"Low", 0.55f},
+        {"Mid", 0.5f},
+        {"High", 0.55f},
+        {"Contour", 0.55f},
+        {"Power Amp", 0.5f},
         {"Volume", 0.46f}}},
   };
 }
@@ -88,7 +132,8 @@ Status runDemo(const Arguments& arguments) {
   const std::string plugin = pluginPath(parsed->value("--plugin"));
 
   // The plug-in is checked before anything is written.
-  if (Outcome<std::unique_ptr<host::Plugin>> check = openPlugin(plugin, demoSampleRate, static_cast<int>(blockSize)); !check)
+  if (Outcome<std::unique_ptr<host::Plugin>> check = openPlugin(plugin, demoSampleRate, static_cast<int>(blockSize));
+      !check)
     return check.failure();
 
   std::error_code error;
@@ -107,7 +152,9 @@ Status runDemo(const Arguments& arguments) {
   Outcome<OutputFormat> format = outputFormatFor("demo.wav", nullptr);
   const std::string dryPath = directory + "/00-di-riff.wav";
   if (Status written = writeSoundFile(dryPath, *format, demoSampleRate, 1, riff)) return written;
-  if (!quiet) std::printf("  %-32s the dry DI riff (mono, %.0f s, %.0f dBFS peak)\n", dryPath.c_str(), demoRiffSeconds, demoRiffPeakDbfs);
+  if (!quiet)
+    std::printf("  %-32s the dry DI riff (mono, %.0f s, %.0f dBFS peak)\n", dryPath.c_str(), demoRiffSeconds,
+                demoRiffPeakDbfs);
 
   double audioSeconds = 0.0;
   double wallSeconds = 0.0;
@@ -131,7 +178,8 @@ Status runDemo(const Arguments& arguments) {
     const std::string headPath = directory + "/" + sound.file + ".wav";
     const std::string cabinetPath = directory + "/" + sound.file + "-cab.wav";
     RenderSpectra spectra(demoSampleRate);
-    Outcome<RenderReport> report = renderToFile(**loaded, source, cabinetPath, *format, renderOptions, &spectra, headPath);
+    Outcome<RenderReport> report =
+        renderToFile(**loaded, source, cabinetPath, *format, renderOptions, &spectra, headPath);
     if (!report) return report.failure();
     if (report->headSamplesBeyondFullScale > 0)
       std::fprintf(stderr, "tamzor: warning: %lld samples beyond full scale were clipped in %s\n",
@@ -148,16 +196,18 @@ Status runDemo(const Arguments& arguments) {
     panels.push_back(renderPanel(sound.title, spectra, frequencies, "DI riff", sound.cabinet));
   }
   const std::string plotPath = directory + "/spectra.png";
-  if (Status drawn = writeFrequencyPlot(plotPath, "Demo riff: long-term spectra of the DI, the head and the head with a cabinet",
-                                       frequencies, panels))
+  if (Status drawn =
+          writeFrequencyPlot(plotPath, "Demo riff: long-term spectra of the DI, the head and the head with a cabinet",
+                             frequencies, panels))
     return drawn;
   if (!quiet) std::printf("  %-32s long-term spectra of every sound\n", plotPath.c_str());
 
   if (!quiet) {
     const std::filesystem::path absolute = std::filesystem::absolute(directory, error);
-    std::printf("\nThe demo files are in %s (44.1 kHz, 24-bit WAV).\n"
-                "Listen to 03-mcj-boost-cab.wav first: the high-gain head as a miked cabinet sounds.\n",
-                (error ? directory : absolute.lexically_normal().string()).c_str());
+    std::printf(
+        "\nThe demo files are in %s (44.1 kHz, 24-bit WAV).\n"
+        "Listen to 03-mcj-boost-cab.wav first: the high-gain head as a miked cabinet sounds.\n",
+        (error ? directory : absolute.lexically_normal().string()).c_str());
     if (wallSeconds > 0.0)
       std::printf("Rendered %.1f s of audio in %.2f s, %.1fx real time, with %s\n", audioSeconds, wallSeconds,
                   audioSeconds / wallSeconds, plugin.c_str());

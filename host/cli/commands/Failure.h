@@ -12,11 +12,11 @@ namespace tamzor::cli {
 // Process exit codes, documented for users in the README.
 enum class ExitCode : int {
   success = 0,
-  usage = 1,        // bad command, option, value or parameter name
-  file = 2,         // missing, unreadable or unwritable file, unsupported format
-  plugin = 3,       // library not loadable / not a VST 2.4 plug-in, preset refused
-  batch = 4,        // some takes of a batch failed; the others were written
-  interrupted = 130 // stopped by SIGINT or SIGTERM
+  usage = 1,         // bad command, option, value or parameter name
+  file = 2,          // missing, unreadable or unwritable file, unsupported format
+  plugin = 3,        // library not loadable / not a VST 2.4 plug-in, preset refused
+  batch = 4,         // some takes of a batch failed; the others were written
+  interrupted = 130  // stopped by SIGINT or SIGTERM
 };
 
 struct Failure {

@@ -36,7 +36,8 @@ void printIdentity(std::FILE* out, host::Plugin& plugin) {
   std::fprintf(out, "VST version:    %ld\n", static_cast<long>(plugin.dispatch(effGetVstVersion)));
   std::fprintf(out, "Channels:       %d in, %d out\n", effect.numInputs, effect.numOutputs);
   std::fprintf(out, "Latency:        %d samples\n", effect.initialDelay);
-  std::fprintf(out, "Flags:          0x%x (%s)\n", static_cast<unsigned>(effect.flags), flagsText(effect.flags).c_str());
+  std::fprintf(out, "Flags:          0x%x (%s)\n", static_cast<unsigned>(effect.flags),
+               flagsText(effect.flags).c_str());
 }
 
 void printParameters(std::FILE* out, host::Plugin& plugin) {
@@ -46,7 +47,7 @@ void printParameters(std::FILE* out, host::Plugin& plugin) {
   for (VstInt32 index = 0; index < effect.numParams; ++index) {
     const float value = plugin.getParameter(index);
     // Stored as given, but the amp takes such a value at the nearer end.
-    const char* note = value < 0.0f ? "  (outside 0..1, played as 0)"
+    const char* note = value < 0.0f   ? "  (outside 0..1, played as 0)"
                        : value > 1.0f ? "  (outside 0..1, played as 1)"
                                       : "";
     std::fprintf(out, "  %2d  %-12s %-10s %-5s %.6g%s\n", index, plugin.parameterName(index).c_str(),

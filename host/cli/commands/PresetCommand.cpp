@@ -61,7 +61,8 @@ Status savePreset(const Arguments& arguments) {
   preset.count = program ? plugin.effect()->numParams : plugin.effect()->numPrograms;
   if (program) preset.programName = plugin.programName();
   preset.chunk = plugin.chunk(program);
-  if (preset.chunk.empty()) return pluginFailure("the plug-in handed out no " + std::string(presetKindName(*kind)) + " chunk");
+  if (preset.chunk.empty())
+    return pluginFailure("the plug-in handed out no " + std::string(presetKindName(*kind)) + " chunk");
 
   const std::vector<unsigned char> bytes = encodePreset(preset);
   Outcome<PendingOutputFile> file = PendingOutputFile::create(path);

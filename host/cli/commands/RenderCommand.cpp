@@ -67,7 +67,8 @@ Outcome<int> parseJobs(const ParsedArguments& parsed) {
 }
 
 Status runBatchRender(const ParsedArguments& parsed, const RenderSetup& setup) {
-  if (parsed.positionals.empty()) return usageFailure("missing input files for render --out-dir (see 'tamzor render --help')");
+  if (parsed.positionals.empty())
+    return usageFailure("missing input files for render --out-dir (see 'tamzor render --help')");
   if (parsed.has("--plot")) return usageFailure("--plot draws one render; it cannot be used with --out-dir");
   Outcome<int> jobs = parseJobs(parsed);
   if (!jobs) return jobs.failure();
@@ -87,7 +88,8 @@ Status runRender(const Arguments& arguments) {
   Outcome<RenderSetup> setup = parseSetup(*parsed);
   if (!setup) return setup.failure();
   if (parsed->has("--out-dir")) return runBatchRender(*parsed, *setup);
-  if (parsed->has("--jobs") || parsed->has("-j")) return usageFailure("-j sets the jobs of a batch; it needs --out-dir");
+  if (parsed->has("--jobs") || parsed->has("-j"))
+    return usageFailure("-j sets the jobs of a batch; it needs --out-dir");
   if (Status count = expectPositionals(*parsed, 2, 2, "render")) return count;
   const std::string& inputPath = parsed->positionals[0];
   const std::string& outputPath = parsed->positionals[1];
@@ -108,7 +110,8 @@ Status runRender(const Arguments& arguments) {
   Outcome<std::optional<CabinetResponse>> cabinet = cabinetFor(setup->cabinet, input->sampleRate());
   if (!cabinet) return cabinet.failure();
   if (*cabinet) warnAbout(**cabinet);
-  Outcome<std::unique_ptr<host::Plugin>> plugin = openPlugin(setup->plugin, sampleRate, static_cast<int>(setup->blockSize));
+  Outcome<std::unique_ptr<host::Plugin>> plugin =
+      openPlugin(setup->plugin, sampleRate, static_cast<int>(setup->blockSize));
   if (!plugin) return plugin.failure();
   if (Status applied = applySettings(**plugin, setup->settings)) return applied;
 
@@ -119,7 +122,8 @@ Status runRender(const Arguments& arguments) {
   options.cabinet = *cabinet ? &**cabinet : nullptr;
   std::optional<RenderSpectra> spectra;
   if (plotPath != nullptr) spectra.emplace(sampleRate);
-  Outcome<RenderReport> report = renderToFile(**plugin, *input, outputPath, *format, options, spectra ? &*spectra : nullptr);
+  Outcome<RenderReport> report =
+      renderToFile(**plugin, *input, outputPath, *format, options, spectra ? &*spectra : nullptr);
   if (!report) return report.failure();
 
   if (format->integerSamples && report->samplesBeyondFullScale > 0)
@@ -128,13 +132,15 @@ Status runRender(const Arguments& arguments) {
   if (!quiet) {
     std::string cabinetText;
     if (*cabinet)
-      cabinetText = ", cabinet " + (*cabinet)->name + (report->tailFrames > 0 ? " with a " + std::to_string(report->tailFrames) + "-frame tail" : "");
+      cabinetText = ", cabinet " + (*cabinet)->name +
+                    (report->tailFrames > 0 ? " with a " + std::to_string(report->tailFrames) + "-frame tail" : "");
     std::printf("wrote %s (%s, %s, %d Hz%s): %s\n", outputPath.c_str(), format->description.c_str(),
                 channelsText(renderedChannels(*(*plugin)->effect())).c_str(), input->sampleRate(), cabinetText.c_str(),
                 realTimeSummary(*report, sampleRate).c_str());
   }
   if (spectra) {
-    if (Status drawn = writeRenderPlot(*plotPath, *spectra, inputPath, outputPath, *cabinet ? (*cabinet)->name : "", sampleRate))
+    if (Status drawn =
+            writeRenderPlot(*plotPath, *spectra, inputPath, outputPath, *cabinet ? (*cabinet)->name : "", sampleRate))
       return drawn;
     if (!quiet) std::printf("wrote %s (long-term spectra)\n", plotPath->c_str());
   }

@@ -11,8 +11,8 @@ namespace tamzor::cli {
 namespace {
 
 struct RiffEvent {
-  double start;    // seconds
-  double length;   // seconds until the note is released
+  double start;   // seconds
+  double length;  // seconds until the note is released
   bool palmMuted;
   std::array<int, 3> notes;  // MIDI note numbers, 0 = unused
 };
@@ -26,19 +26,32 @@ constexpr std::array<int, 3> note(int number) { return {number, 0, 0}; }
 
 // 120 beats per minute: an eighth note lasts 0.25 s.
 constexpr std::array<RiffEvent, 25> riff{{
-    {0.00, 0.22, true, chordE5},  {0.25, 0.22, true, chordE5},  {0.50, 0.22, true, chordE5},
-    {0.75, 0.50, false, chordG5}, {1.25, 0.75, false, chordA5},
-    {2.00, 0.22, true, chordE5},  {2.25, 0.22, true, chordE5},  {2.50, 0.22, true, chordE5},
+    {0.00, 0.22, true, chordE5},
+    {0.25, 0.22, true, chordE5},
+    {0.50, 0.22, true, chordE5},
+    {0.75, 0.50, false, chordG5},
+    {1.25, 0.75, false, chordA5},
+    {2.00, 0.22, true, chordE5},
+    {2.25, 0.22, true, chordE5},
+    {2.50, 0.22, true, chordE5},
     {2.75, 0.22, true, chordE5},
-    {3.00, 0.25, false, note(50)}, {3.25, 0.25, false, note(52)}, {3.50, 0.25, false, note(55)},
+    {3.00, 0.25, false, note(50)},
+    {3.25, 0.25, false, note(52)},
+    {3.50, 0.25, false, note(55)},
     {3.75, 0.25, false, note(57)},
-    {4.00, 0.22, true, chordE5},  {4.25, 0.22, true, chordE5},  {4.50, 0.22, true, chordE5},
-    {4.75, 0.50, false, chordG5}, {5.25, 0.75, false, chordA5},
-    {6.00, 0.50, false, chordC5}, {6.50, 0.50, false, chordD5},
+    {4.00, 0.22, true, chordE5},
+    {4.25, 0.22, true, chordE5},
+    {4.50, 0.22, true, chordE5},
+    {4.75, 0.50, false, chordG5},
+    {5.25, 0.75, false, chordA5},
+    {6.00, 0.50, false, chordC5},
+    {6.50, 0.50, false, chordD5},
     {7.00, 0.85, false, chordE5},
     // Ghost notes between the chords of the last bar.
-    {6.375, 0.10, true, note(40)}, {6.875, 0.10, true, note(40)},
-    {1.875, 0.10, true, note(40)}, {5.875, 0.10, true, note(40)},
+    {6.375, 0.10, true, note(40)},
+    {6.875, 0.10, true, note(40)},
+    {1.875, 0.10, true, note(40)},
+    {5.875, 0.10, true, note(40)},
 }};
 
 constexpr double strumStepSeconds = 0.007;  // between strings of a down stroke

@@ -22,11 +22,11 @@ private:
 };
 
 struct PluckSettings {
-  double frequency = 82.41;     // Hz
+  double frequency = 82.41;  // Hz
   double amplitude = 1.0;
-  double brightness = 0.7;      // 0 dark .. 1 bright excitation
-  double pluckPosition = 0.2;   // fraction of the string length from the bridge
-  double decaySeconds = 3.0;    // time to fall by 60 dB while held
+  double brightness = 0.7;     // 0 dark .. 1 bright excitation
+  double pluckPosition = 0.2;  // fraction of the string length from the bridge
+  double decaySeconds = 3.0;   // time to fall by 60 dB while held
 };
 
 class PluckedString {

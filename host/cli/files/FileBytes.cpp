@@ -12,7 +12,8 @@ namespace tamzor::cli {
 
 Outcome<std::vector<unsigned char>> readFileBytes(const std::string& path, std::size_t limit) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return fileFailure("cannot read " + quoted(path) + ": " + systemErrorText(errno));
+  if (stat(path.c_str(), &status) != 0)
+    return fileFailure("cannot read " + quoted(path) + ": " + systemErrorText(errno));
   if (S_ISDIR(status.st_mode)) return fileFailure("cannot read " + quoted(path) + ": it is a directory");
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) return fileFailure("cannot read " + quoted(path) + ": " + systemErrorText(errno));

@@ -9,9 +9,9 @@
 namespace tamzor::cli {
 
 struct OutputFormat {
-  int sndfileFormat = 0;      // major | subtype, as libsndfile's SF_FORMAT_* flags
-  bool integerSamples = true; // samples beyond full scale are clipped
-  std::string description;    // "24-bit WAV"
+  int sndfileFormat = 0;       // major | subtype, as libsndfile's SF_FORMAT_* flags
+  bool integerSamples = true;  // samples beyond full scale are clipped
+  std::string description;     // "24-bit WAV"
 };
 
 // `bits` is "16", "24", "32" or "float", or nullptr for the format's default.

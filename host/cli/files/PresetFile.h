@@ -28,8 +28,8 @@ struct PresetFile {
   PresetKind kind = PresetKind::program;
   std::int32_t pluginId = 0;
   std::int32_t pluginVersion = 0;
-  std::int32_t count = 0;      // numParams of a program file, numPrograms of a bank file
-  std::string programName;     // program files only, at most 27 characters kept
+  std::int32_t count = 0;   // numParams of a program file, numPrograms of a bank file
+  std::string programName;  // program files only, at most 27 characters kept
   std::vector<unsigned char> chunk;
 };
 

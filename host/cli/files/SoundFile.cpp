@@ -37,7 +37,8 @@ void SoundFileCloser::operator()(sf_private_tag* handle) const { sf_close(handle
 
 Outcome<SoundFileReader> SoundFileReader::open(const std::string& path) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return fileFailure("cannot read " + quoted(path) + ": " + systemErrorText(errno));
+  if (stat(path.c_str(), &status) != 0)
+    return fileFailure("cannot read " + quoted(path) + ": " + systemErrorText(errno));
   if (S_ISDIR(status.st_mode)) return fileFailure("cannot read " + quoted(path) + ": it is a directory");
   SF_INFO info{};
   std::unique_lock lock(openMutex);

@@ -39,7 +39,8 @@ Status renderTake(BatchTake& take, const RenderSetup& setup, std::atomic<long lo
   take.sampleRate = input->sampleRate();
   Outcome<std::optional<CabinetResponse>> cabinet = cabinetFor(setup.cabinet, input->sampleRate());
   if (!cabinet) return cabinet.failure();
-  Outcome<std::unique_ptr<host::Plugin>> plugin = openPlugin(setup.plugin, sampleRate, static_cast<int>(setup.blockSize));
+  Outcome<std::unique_ptr<host::Plugin>> plugin =
+      openPlugin(setup.plugin, sampleRate, static_cast<int>(setup.blockSize));
   if (!plugin) return plugin.failure();
   if (Status applied = applySettings(**plugin, setup.settings)) return applied;
 
@@ -90,7 +91,8 @@ InputSize sizeOf(const std::string& path) {
 }  // namespace
 
 int BatchReport::failed() const {
-  return static_cast<int>(std::count_if(takes.begin(), takes.end(), [](const BatchTake& take) { return take.failure.has_value(); }));
+  return static_cast<int>(
+      std::count_if(takes.begin(), takes.end(), [](const BatchTake& take) { return take.failure.has_value(); }));
 }
 
 Outcome<std::vector<BatchTake>> planBatch(const std::vector<std::string>& inputs, const std::string& directory) {
@@ -177,11 +179,14 @@ Status runBatch(const std::vector<std::string>& inputs, const std::string& direc
 
   // The plug-in and the cabinet at every rate among the takes are checked
   // before anything is written; the cabinet's warnings are shown once.
-  if (Outcome<std::unique_ptr<host::Plugin>> check = openPlugin(setup.plugin, 44100.0, static_cast<int>(setup.blockSize)); !check)
+  if (Outcome<std::unique_ptr<host::Plugin>> check =
+          openPlugin(setup.plugin, 44100.0, static_cast<int>(setup.blockSize));
+      !check)
     return check.failure();
   std::set<int> rates;
   for (const BatchTake& take : *takes)
-    if (Outcome<SoundFileReader> reader = SoundFileReader::open(take.input); reader && !checkRenderInput(take.input, *reader, take.output))
+    if (Outcome<SoundFileReader> reader = SoundFileReader::open(take.input);
+        reader && !checkRenderInput(take.input, *reader, take.output))
       rates.insert(reader->sampleRate());
   for (int rate : rates) {
     Outcome<std::optional<CabinetResponse>> cabinet = cabinetFor(setup.cabinet, rate);

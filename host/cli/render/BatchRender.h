@@ -26,8 +26,8 @@ struct RenderSetup {
 
 struct BatchTake {
   std::string input;
-  std::string output;  // in the output directory
-  Status failure;      // why this take failed, if it did
+  std::string output;    // in the output directory
+  Status failure;        // why this take failed, if it did
   long long frames = 0;  // rendered, at sampleRate
   int sampleRate = 0;
 };

@@ -36,8 +36,8 @@ void ProgressBar::update(long long framesDone, long long framesTotal) {
   lastDrawn = now;
   drawn = true;
   const double fraction = static_cast<double>(framesDone) / static_cast<double>(framesTotal);
-  const std::string text = line(fraction, static_cast<double>(framesDone) / sampleRate,
-                                static_cast<double>(framesTotal) / sampleRate);
+  const std::string text =
+      line(fraction, static_cast<double>(framesDone) / sampleRate, static_cast<double>(framesTotal) / sampleRate);
   std::fprintf(stream, "\r%s\033[K", text.c_str());
   std::fflush(stream);
 }

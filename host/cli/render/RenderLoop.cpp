@@ -20,7 +20,8 @@ struct ChannelBuffers {
       : storage(static_cast<std::size_t>(channels) * static_cast<std::size_t>(frames), 0.0f),
         pointers(static_cast<std::size_t>(channels)) {
     for (int c = 0; c < channels; ++c)
-      pointers[static_cast<std::size_t>(c)] = storage.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(frames);
+      pointers[static_cast<std::size_t>(c)] =
+          storage.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(frames);
   }
   std::vector<float> storage;
   std::vector<float*> pointers;
@@ -52,7 +53,8 @@ long long beyondFullScale(const float* interleaved, std::size_t count) {
 }
 
 // Feeds the channels' mean of interleaved frames to a spectrum.
-void addMean(LongTermSpectrum& spectrum, const float* interleaved, long frames, int channels, std::vector<float>& mono) {
+void addMean(LongTermSpectrum& spectrum, const float* interleaved, long frames, int channels,
+             std::vector<float>& mono) {
   for (long i = 0; i < frames; ++i) {
     float sum = 0.0f;
     for (int c = 0; c < channels; ++c) sum += interleaved[static_cast<std::size_t>(i * channels + c)];
@@ -118,7 +120,8 @@ Outcome<RenderReport> renderBlocks(host::Plugin& plugin, FrameSource& source, So
       plugin.processReplacing(inputs.pointers.data(), outputs.pointers.data(), static_cast<VstInt32>(frames));
       for (int output = 0; output < outputChannels; ++output) {
         const float* channel = outputs.pointers[static_cast<std::size_t>(output)];
-        for (long i = 0; i < frames; ++i) outputFrames[static_cast<std::size_t>(i * outputChannels + output)] = channel[i];
+        for (long i = 0; i < frames; ++i)
+          outputFrames[static_cast<std::size_t>(i * outputChannels + output)] = channel[i];
       }
       const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(outputChannels);
       const long long headBeyond = beyondFullScale(outputFrames.data(), count);

@@ -21,7 +21,7 @@ namespace tamzor::cli {
 struct RenderOptions {
   int blockSize = 512;
   double sampleRate = 44100.0;
-  bool showProgress = false;   // progress bar on standard error
+  bool showProgress = false;                 // progress bar on standard error
   const CabinetResponse* cabinet = nullptr;  // the cabinet after the plug-in, if any
   // Frames done are added here instead of drawing a bar (a batch draws one
   // bar for all of its renders).
@@ -39,16 +39,16 @@ struct RenderSpectra {
 
 // Optional second outputs of a render.
 struct RenderTaps {
-  SoundFileWriter* head = nullptr;    // also writes the plug-in's output before the cabinet
+  SoundFileWriter* head = nullptr;  // also writes the plug-in's output before the cabinet
   RenderSpectra* spectra = nullptr;
 };
 
 struct RenderReport {
   long long frames = 0;
   double wallSeconds = 0.0;
-  long long samplesBeyondFullScale = 0;  // |x| > 1 in the output written
+  long long samplesBeyondFullScale = 0;      // |x| > 1 in the output written
   long long headSamplesBeyondFullScale = 0;  // |x| > 1 in the plug-in's own output
-  long long tailFrames = 0;  // written after the source's end (the cabinet's tail)
+  long long tailFrames = 0;                  // written after the source's end (the cabinet's tail)
 };
 
 // The number of channels a render writes: the plug-in's outputs, at most two.

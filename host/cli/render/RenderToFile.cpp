@@ -52,7 +52,8 @@ Status writeSoundFile(const std::string& path, const OutputFormat& format, int s
   if (!file) return file.failure();
   Outcome<SoundFileWriter> writer = SoundFileWriter::open(*file, format, sampleRate, channels);
   if (!writer) return writer.failure();
-  if (Status written = writer->write(interleaved.data(), static_cast<long>(interleaved.size() / static_cast<std::size_t>(channels))))
+  if (Status written =
+          writer->write(interleaved.data(), static_cast<long>(interleaved.size() / static_cast<std::size_t>(channels))))
     return written;
   if (Status finished = writer->finish()) return finished;
   return file->commit();

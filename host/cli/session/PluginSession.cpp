@@ -46,7 +46,8 @@ Outcome<std::unique_ptr<host::Plugin>> openPlugin(const std::string& path, doubl
   const std::string named = "plug-in " + quoted(path);
   struct stat status {};
   if (stat(path.c_str(), &status) != 0)
-    return pluginFailure("cannot load " + named + ": " + systemErrorText(errno) + " (give --plugin PATH or set TAMZOR_PLUGIN)");
+    return pluginFailure("cannot load " + named + ": " + systemErrorText(errno) +
+                         " (give --plugin PATH or set TAMZOR_PLUGIN)");
   if (S_ISDIR(status.st_mode)) return pluginFailure("cannot load " + named + ": it is a directory");
 
   // The path is handed to dlopen as given: a bare name would be searched for

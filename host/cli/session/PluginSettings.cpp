@@ -28,8 +28,7 @@ std::vector<OptionRule> settingsOptions() {
 
 Outcome<ParameterSetting> parseParameterSetting(const std::string& text) {
   const auto equals = text.find('=');
-  if (equals == std::string::npos || equals == 0)
-    return usageFailure("--set expects NAME=VALUE, got " + quoted(text));
+  if (equals == std::string::npos || equals == 0) return usageFailure("--set expects NAME=VALUE, got " + quoted(text));
   ParameterSetting setting;
   setting.name = text.substr(0, equals);
   Outcome<double> value = parseUnitValue(text.substr(equals + 1), "--set " + setting.name);

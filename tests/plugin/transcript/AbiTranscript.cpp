@@ -105,7 +105,7 @@ void session(const std::string& path, std::ostream& out) {
   for (VstInt32 program = 0; program < plugin->effect()->numPrograms; ++program)
     out << format("program %d: %s\n", program, plugin->programNameIndexed(program).value_or("(refused)").c_str());
 
-  const float changes[][2] = {{2, 0.8f}, {4, 0.3f}, {1, 1.0f}, {2, 0.15f}, {12, 1.0f}, {9, 0.7f},
+  const float changes[][2] = {{2, 0.8f}, {4, 0.3f}, {1, 1.0f},  {2, 0.15f}, {12, 1.0f}, {9, 0.7f},
                               {1, 0.0f}, {3, 0.9f}, {10, 1.0f}, {11, 1.0f}, {8, 0.25f}, {7, 0.6f}};
   for (const auto& change : changes) plugin->setParameter(static_cast<VstInt32>(change[0]), change[1]);
   plugin->setProgramName("Lead");
