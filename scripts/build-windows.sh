@@ -16,7 +16,6 @@ scripts/install-missing.sh cmake ninja-build \
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 
 build_root=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}
-module=Dravik_Tamzor_Head_v1_0.dll
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -39,6 +38,8 @@ for configuration in "${configurations[@]}"; do
     -DTAMZOR_EDITOR=ON -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF \
     -DTAMZOR_BUILD_TESTS="$tests" "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" --target tamzor_plugin
+  . "$dir/identity.sh"
+  module=$TAMZOR_MODULE_NAME.dll
   mkdir -p "dist/windows/$name"
   cp "$dir/plugin/$module" "dist/windows/$name/$module"
 done

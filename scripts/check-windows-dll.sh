@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks a Windows DLL of the plug-in as a host's loader sees it:
-#   scripts/check-windows-dll.sh DLL x64|x86 [--x87]
+#   scripts/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87]
+# IDENTITY is the identity.sh of a configured build tree.
 # - it exports exactly VSTPluginMain and main;
 # - it imports only system DLLs (its C++ runtime is linked in statically);
 # - its machine type is x86-64 or i386;
@@ -10,9 +11,10 @@
 # Prints one line per check and exits non-zero when any fails.
 set -uo pipefail
 
-dll=$1
-arch=$2
-x87=${3:-}
+. "$1"
+dll=$2
+arch=$3
+x87=${4:-}
 case $arch in
   x64) objdump=x86_64-w64-mingw32-objdump; format=pei-x86-64 ;;
   x86) objdump=i686-w64-mingw32-objdump; format=pei-i386 ;;
@@ -44,14 +46,14 @@ file_format=$("$objdump" -f "$dll" | awk '/file format/{print $NF}')
 check "machine type $format (found: $file_format)" $?
 
 # The resource's texts are UTF-16; each value follows its key.
-product=Dravik_Tamzor_Head_v1_1_SSE
-if [ "$x87" = --x87 ]; then product=Dravik_Tamzor_Head_v1_1; fi
+product=$TAMZOR_EFFECT_NAME_SSE2
+if [ "$x87" = --x87 ]; then product=$TAMZOR_EFFECT_NAME_PLAIN; fi
 version_texts=$(strings -el "$dll")
 value_of() { awk -v key="$1" 'found{print; exit} $0==key{found=1}' <<<"$version_texts"; }
 found_product=$(value_of ProductName)
 found_vendor=$(value_of CompanyName)
-[ "$found_product" = "$product" ] && [ "$found_vendor" = "Quenn Plugins" ]
-check "version resource: product $product, vendor Quenn Plugins (found: $found_product, $found_vendor)" $?
+[ "$found_product" = "$product" ] && [ "$found_vendor" = "$TAMZOR_VENDOR_NAME" ]
+check "version resource: product $product, vendor $TAMZOR_VENDOR_NAME (found: $found_product, $found_vendor)" $?
 
 if [ "$x87" = --x87 ]; then
   # SSE and SSE2 instructions either name an xmm register (or an mm register

@@ -10,15 +10,17 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 scripts/install-missing.sh wine64 xvfb xauth
 
+build_dir=${TAMZOR_BUILD_DIR:-build}
+x64=$(realpath -m "${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}/x64")
+. "$x64/identity.sh"
+
 echo "test-windows-editor: the images bound into each DLL"
 for target in "x64 x64" "x86 x86" "x86-nosse2 x86"; do
   read -r name arch <<<"$target"
   echo " $name"
-  scripts/check-windows-resources.sh "dist/windows/$name/Dravik_Tamzor_Head_v1_0.dll" "$arch"
+  scripts/check-windows-resources.sh "dist/windows/$name/$TAMZOR_MODULE_NAME.dll" "$arch"
 done
 
-build_dir=${TAMZOR_BUILD_DIR:-build}
-x64=$(realpath -m "${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}/x64")
 cmake --build "$build_dir" --target tamzor-panel
 cmake --build "$x64" --target tamzor_editor_win32_tests
 

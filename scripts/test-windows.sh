@@ -16,14 +16,15 @@ scripts/install-missing.sh wine64 googletest
 TAMZOR_WINDOWS_TESTS=ON scripts/build-windows.sh "$@"
 
 build_root=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}
-module=Dravik_Tamzor_Head_v1_0.dll
+. "$build_root/x64/identity.sh"
+module=$TAMZOR_MODULE_NAME.dll
 failed=0
 
 echo "test-windows: checking the DLLs"
 for target in "x64 x64" "x86 x86" "x86-nosse2 x86 --x87"; do
   read -r name arch x87 <<<"$target"
   echo " $name"
-  scripts/check-windows-dll.sh "dist/windows/$name/$module" "$arch" $x87 || failed=1
+  scripts/check-windows-dll.sh "$build_root/x64/identity.sh" "dist/windows/$name/$module" "$arch" $x87 || failed=1
 done
 
 x64=$build_root/x64

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "TamzorIdentityValues.h"
 #include "render/PendingOutputFile.h"
 
 #ifndef TAMZOR_DEFAULT_PLUGIN
@@ -16,7 +17,7 @@ namespace tamzor::cli {
 
 namespace {
 
-constexpr const char* moduleFileName = "Dravik_Tamzor_Head_v1_0.so";
+constexpr const char* moduleFileName = TAMZOR_IDENTITY_MODULE_NAME ".so";
 
 bool exists(const std::string& path) {
   struct stat status {};
