@@ -25,8 +25,8 @@ fi
 # name, toolchain file, build the tests
 configurations=(
   "x64 mingw-x64 ${TAMZOR_WINDOWS_TESTS:-OFF}"
-  "x86 mingw-x86-sse2 OFF"
-  "x86-nosse2 mingw-x86-nosse2 OFF"
+  "x86 mingw-x86-sse2 ${TAMZOR_WINDOWS_TESTS:-OFF}"
+  "x86-nosse2 mingw-x86-nosse2 ${TAMZOR_WINDOWS_TESTS:-OFF}"
 )
 
 for configuration in "${configurations[@]}"; do

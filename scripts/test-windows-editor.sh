@@ -25,13 +25,7 @@ cmake --build "$build_dir" --target tamzor-panel
 cmake --build "$x64" --target tamzor_editor_win32_tests
 
 references=$x64/tests/editor/panel-references
-mkdir -p "$references"
-cp tests/editor/PanelSettings.txt "$references/settings.txt"
-grep -v '^#' tests/editor/PanelSettings.txt | while read -r name settings; do
-  [ -n "$name" ] || continue
-  # shellcheck disable=SC2086
-  "$build_dir/editor/tamzor-panel" "$references/$name.png" $settings
-done
+scripts/lib/render-panel-references.sh "$build_dir/editor/tamzor-panel" "$references"
 
 export WINEPREFIX=$x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 export TAMZOR_PANEL_REFERENCES=$references TAMZOR_PANEL_CAPTURES=$x64/tests/editor

@@ -22,3 +22,11 @@ set(CMAKE_CXX_FLAGS_INIT "${TAMZOR_MINGW_CODEGEN}")
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 endforeach()
+
+# 32-bit test programs run under the private wine32 on qemu-i386 that
+# scripts/lib/wine32-prepare.sh makes (scripts/test-windows-32bit.sh), kept
+# beside the build trees by default so that both 32-bit trees share it.
+if(TAMZOR_MINGW_TRIPLE STREQUAL "i686-w64-mingw32" AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(TAMZOR_WINE32_ROOT "${CMAKE_BINARY_DIR}/../wine32" CACHE PATH "The private wine32 on qemu-i386 for 32-bit test programs")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/lib/wine32-run.sh ${TAMZOR_WINE32_ROOT})
+endif()
