@@ -131,7 +131,7 @@ private:
     float* outputs[] = {outLeft.data(), outRight.data()};
     for (int block = 0; block < blocks; ++block) {
       for (VstInt32 i = 0; i < blockSize; ++i, ++frame_) {
-        const double t = frame_ / 44100.0;
+        const double t = static_cast<double>(frame_) / 44100.0;
         left[i] = static_cast<float>(0.6 * std::exp(-3.0 * t) * std::sin(2.0 * 3.141592653589793 * 110.0 * t));
         right[i] = 0.5f * left[i];
       }
