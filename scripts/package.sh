@@ -8,17 +8,17 @@
 #                                       README.txt and the licence
 #   SHA256SUMS                          both files' SHA-256
 # The names and the version are the project's (build-package/identity.sh).
-# Builds a release tree for installation under /usr in build-package (or
-# $TAMZOR_PACKAGE_BUILD_DIR) and the Windows DLLs (scripts/build-windows.sh),
+# Builds the programs for installation under /usr in build-package (the
+# preset package) and the Windows DLLs (scripts/build-windows.sh),
 # and checks the Debian package with lintian, which must report no error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
-scripts/install-missing.sh cmake ninja-build dpkg-dev file lintian zip gzip
+scripts/lib/install-missing.sh cmake ninja-build dpkg-dev file lintian zip gzip
 
-build_dir=${TAMZOR_PACKAGE_BUILD_DIR:-build-package}
-windows_root=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}
+build_dir=build-package
+windows_root=build-windows
 mkdir -p dist
 # The release's time: SOURCE_DATE_EPOCH, else the last commit's. It dates the
 # Debian changelog and every file in the zip.
@@ -26,8 +26,7 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 export SOURCE_DATE_EPOCH=$epoch
 
 # --- The Debian package ---------------------------------------------------
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTAMZOR_RELEASE_PACKAGE=ON -DTAMZOR_BUILD_TESTS=OFF -DTAMZOR_BUILD_BENCH=OFF >/dev/null
+cmake --preset package >/dev/null
 cmake --build "$build_dir"
 . "$build_dir/identity.sh"
 package=$(tr 'A-Z ' 'a-z-' <<<"$TAMZOR_PRODUCT_TITLE")
@@ -45,7 +44,7 @@ lintian --fail-on error --display-info "dist/$deb" | sed 's/^/  /' || {
 }
 
 # --- The Windows zip --------------------------------------------------------
-TAMZOR_WINDOWS_TESTS=${TAMZOR_WINDOWS_TESTS:-ON} scripts/build-windows.sh >/dev/null
+scripts/build-windows.sh >/dev/null
 title=$(tr ' ' '-' <<<"$TAMZOR_PRODUCT_TITLE")
 zip_name=$title-$TAMZOR_VERSION-windows.zip
 staging=$build_dir/windows-zip

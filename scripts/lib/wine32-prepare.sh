@@ -34,7 +34,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 # wine32 without its recommends (the i386 wine front end); the server is the
 # 64-bit one from wine64; gcc-multilib builds the preloader.
-scripts/install-missing.sh wine32:i386 wine64 qemu-user gcc-multilib xz-utils
+scripts/lib/install-missing.sh wine32:i386 wine64 qemu-user gcc-multilib xz-utils
 
 wine_version=$(dpkg-query -W -f='${Version}' wine32:i386)
 wine_source=$(dpkg-query -W -f='${source:Package}' wine32:i386)

@@ -11,13 +11,13 @@
 # Installs the package on this machine and removes it again: for a test
 # machine or CI.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 started=$SECONDS
 scripts/package.sh
-scripts/install-missing.sh man-db bash-completion python3 unzip
+scripts/lib/install-missing.sh man-db bash-completion python3 unzip
 
-build_dir=${TAMZOR_PACKAGE_BUILD_DIR:-build-package}
-windows_root=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}
+build_dir=build-package
+windows_root=build-windows
 . "$build_dir/identity.sh"
 package=$(tr 'A-Z ' 'a-z-' <<<"$TAMZOR_PRODUCT_TITLE")
 deb=dist/${package}_${TAMZOR_VERSION}_amd64.deb
