@@ -12,7 +12,9 @@ namespace tamzor::test {
 class CallWords {
 public:
   CallWords(std::initializer_list<std::uint32_t> words);
-  static std::uint32_t of(const void* pointer) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer)); }
+  static std::uint32_t of(const void* pointer) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
+  }
   static std::uint32_t of(float value);
 
   const std::uint32_t* data() const { return words_; }

@@ -81,8 +81,9 @@ public:
 
     ERect* rect = nullptr;
     dispatch(effEditGetRect, 0, 0, &rect);
-    if (rect) record_.answers.insert(record_.answers.end(), {static_cast<std::uint32_t>(rect->right - rect->left),
-                                                             static_cast<std::uint32_t>(rect->bottom - rect->top)});
+    if (rect)
+      record_.answers.insert(record_.answers.end(), {static_cast<std::uint32_t>(rect->right - rect->left),
+                                                     static_cast<std::uint32_t>(rect->bottom - rect->top)});
     dispatch(effMainsChanged, 0, 0);
     dispatch(effClose);
     return record_;
@@ -91,13 +92,11 @@ public:
 private:
   static constexpr VstInt32 blockSize = 256;
 
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f) {
-    const auto answer = callReturningWord(reinterpret_cast<const void*>(effect_->dispatcher), offset_,
-                                          CallWords{CallWords::of(effect_), static_cast<std::uint32_t>(opcode),
-                                                    static_cast<std::uint32_t>(index),
-                                                    static_cast<std::uint32_t>(value), CallWords::of(ptr),
-                                                    CallWords::of(opt)});
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
+    const auto answer = callReturningWord(
+        reinterpret_cast<const void*>(effect_->dispatcher), offset_,
+        CallWords{CallWords::of(effect_), static_cast<std::uint32_t>(opcode), static_cast<std::uint32_t>(index),
+                  static_cast<std::uint32_t>(value), CallWords::of(ptr), CallWords::of(opt)});
     ++record_.calls;
     record_.answers.push_back(static_cast<std::uint32_t>(answer));
     return static_cast<VstIntPtr>(answer);
