@@ -7,17 +7,17 @@
 #                                       presets where the builds make them, a
 #                                       README.txt and the licence
 #   SHA256SUMS                          both files' SHA-256
-# The names and the version are the project's (build-package/identity.sh).
-# Builds the programs for installation under /usr in build-package (the
-# preset package) and the Windows DLLs (scripts/build-windows.sh),
-# and checks the Debian package with lintian, which must report no error.
+# The names and the version are the project's (build/identity.sh). Builds the
+# release configuration (scripts/setup.sh) and the Windows DLLs
+# (scripts/build-windows.sh), and checks the Debian package with lintian,
+# which must report no error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
 scripts/lib/install-missing.sh cmake ninja-build dpkg-dev file lintian zip gzip
 
-build_dir=build-package
+build_dir=build
 windows_root=build-windows
 mkdir -p dist
 # The release's time: SOURCE_DATE_EPOCH, else the last commit's. It dates the
@@ -26,8 +26,7 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 export SOURCE_DATE_EPOCH=$epoch
 
 # --- The Debian package ---------------------------------------------------
-cmake --preset package >/dev/null
-cmake --build "$build_dir"
+scripts/setup.sh
 . "$build_dir/identity.sh"
 package=$(tr 'A-Z ' 'a-z-' <<<"$TAMZOR_PRODUCT_TITLE")
 deb=${package}_${TAMZOR_VERSION}_amd64.deb

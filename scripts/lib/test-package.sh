@@ -16,7 +16,7 @@ started=$SECONDS
 scripts/package.sh
 scripts/lib/install-missing.sh man-db bash-completion python3 unzip
 
-build_dir=build-package
+build_dir=build
 windows_root=build-windows
 . "$build_dir/identity.sh"
 package=$(tr 'A-Z ' 'a-z-' <<<"$TAMZOR_PRODUCT_TITLE")

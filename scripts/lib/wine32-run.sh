@@ -23,6 +23,21 @@ case ${1:-} in
     mkdir -p "$WINEPREFIX"
     "$root/lib/wine/wineserver" -p
     "${wine[@]}" wineboot -i >"$root/logs/wineboot.log" 2>&1 </dev/null
+    # The desktop window, which every window needs, is explorer.exe's. Made
+    # by the first program that opens a window, it may not be ready within
+    # the ten seconds wine waits for it under emulation, and explorer.exe
+    # ends soon after it has made it (a service it asks for is disabled), so
+    # it is made here, and the programs start once explorer.exe has ended or
+    # had its time.
+    WINEDEBUG=+explorer "${wine[@]}" explorer.exe /desktop >"$root/logs/explorer.log" 2>&1 </dev/null &
+    explorer=$!
+    ready=
+    for _ in $(seq 120); do
+      kill -0 $explorer 2>/dev/null || break
+      if [ -z "$ready" ] && grep -q initialize_display_settings "$root/logs/explorer.log"; then ready=$SECONDS; fi
+      if [ -n "$ready" ] && [ $((SECONDS - ready)) -ge 15 ]; then break; fi
+      sleep 1
+    done
     exit 0
     ;;
   --stop)
@@ -35,5 +50,19 @@ log=$(mktemp "$root/logs/run.XXXXXX")
 "${wine[@]}" "$@" >"$log" 2>&1 </dev/null
 status=$?
 cat "$log"
+# A program that dies inside wine does not always say so in its exit status
+# under emulation: its crash report, a broken connection to the wine server,
+# or a GoogleTest program that did not report all its tests passed, is a
+# failure whatever the status.
+if [ $status -eq 0 ]; then
+  if grep -qE '^wine: Unhandled|^wine client error' "$log"; then
+    echo "wine32-run: the program died inside wine" >&2
+    status=1
+  elif grep -q '^Running main() from .*gtest_main' "$log" &&
+    { ! grep -q '^\[  PASSED  \]' "$log" || grep -q '^\[  FAILED  \]' "$log"; }; then
+    echo "wine32-run: the test program did not report all its tests passed" >&2
+    status=1
+  fi
+fi
 rm -f "$log"
 exit $status

@@ -38,7 +38,9 @@ std::string pluginPath(const std::string* option) {
   if (option != nullptr) return *option;
   const char* environment = std::getenv("TAMZOR_PLUGIN");
   if (environment != nullptr && *environment != '\0') return environment;
-  if (exists(TAMZOR_DEFAULT_PLUGIN)) return TAMZOR_DEFAULT_PLUGIN;
+  // An installed tool takes the module installed with it, though the build
+  // tree it came from may still be on this machine; a tool in its build tree
+  // has none beside it and takes the one built alongside.
   const std::string installed = installedModule();
   return !installed.empty() && exists(installed) ? installed : TAMZOR_DEFAULT_PLUGIN;
 }

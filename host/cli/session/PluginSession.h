@@ -12,6 +12,7 @@
 namespace tamzor::cli {
 
 // The library to load: --plugin if given, else $TAMZOR_PLUGIN, else the module
+// installed with the tool (lib/vst beside its bin directory), else the module
 // built alongside the tool.
 std::string pluginPath(const std::string* option);
 
