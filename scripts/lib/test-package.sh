@@ -116,6 +116,10 @@ for name in x64 x86 x86-nosse2; do
   check "$name/$TAMZOR_MODULE_NAME.dll is the DLL the Windows pass tested" \
     test -n "$entry" -a "$(unzip -p "$zip" "$entry" | sha256sum)" = "$(sha256sum <"$tested")"
 done
+for entry in $(grep -E '\.clap$' <<<"$listing" || true); do
+  check "$(basename "$entry") is the one the Windows build made" \
+    test "$(unzip -p "$zip" "$entry" | sha256sum)" = "$(sha256sum <"dist/windows/x64/$(basename "$entry")")"
+done
 readme=$(grep -E '^[^/]+/README\.txt$' <<<"$listing" || true)
 check "README.txt with Windows line ends" \
   bash -c "[ -n '$readme' ] && unzip -p '$zip' '$readme' | python3 -c 'import sys; t=sys.stdin.buffer.read(); sys.exit(not (t and t.count(b\"\\n\") == t.count(b\"\\r\\n\")))'"
