@@ -49,19 +49,22 @@ trap 'rm -rf "$work"' EXIT
 check "tamzor is on PATH in /usr/bin" test "$(command -v tamzor)" = /usr/bin/tamzor
 check "tamzor --version says $TAMZOR_VERSION" bash -c "tamzor --version | grep -qF '$TAMZOR_VERSION'"
 env -u TAMZOR_PLUGIN tamzor info >"$work/info.txt" 2>&1 || true
-check "tamzor info shows the installed plug-in" grep -qF "$TAMZOR_EFFECT_NAME_SSE2" "$work/info.txt"
+check "tamzor info loads the installed plug-in" \
+  grep -qxE "Plug-in: +/usr/lib/vst/$TAMZOR_MODULE_NAME\.so" "$work/info.txt"
+check "tamzor info shows the effect's name" grep -qF "$TAMZOR_EFFECT_NAME_SSE2" "$work/info.txt"
 python3 - "$work/in.wav" <<'EOF'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as out:
     out.setnchannels(1)
     out.setsampwidth(2)
     out.setframerate(44100)
-    out.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * 110 * n / 44100)))
+    out.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * 110 * n / 44100)))
                              for n in range(22050)))
 EOF
 (cd "$work" && env -u TAMZOR_PLUGIN tamzor render in.wav out.wav --cab 4x12-closed -q)
+# Stereo, at least as long as the input (the cabinet's tail follows).
 check "tamzor render writes a stereo WAV through the installed module" \
-  python3 -c "import wave,sys; w=wave.open('$work/out.wav'); sys.exit(not (w.getnchannels()==2 and w.getnframes()==22050))"
+  python3 -c "import wave,sys; w=wave.open('$work/out.wav'); sys.exit(not (w.getnchannels()==2 and w.getnframes()>=22050))"
 
 check "man tamzor finds the page" test "$(man -w tamzor)" = /usr/share/man/man1/tamzor.1.gz
 MANWIDTH=80 man -P cat tamzor >"$work/man.txt" 2>"$work/man.err" || true
@@ -69,15 +72,18 @@ check "man tamzor shows every command" bash -c "for c in play render info 'prese
 check "the page formats without warnings" test ! -s "$work/man.err"
 
 # Completion, loaded on demand by bash-completion as in an interactive shell.
+# In an empty folder, so that file names do not mix with the words offered.
+mkdir "$work/empty"
 complete_line() {  # prints what completion offers for the words given, the last one being completed
-  bash -c '
+  (cd "$work/empty" && bash -c '
     . /usr/share/bash-completion/bash_completion
     _completion_loader tamzor
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
     _tamzor tamzor "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-    printf "%s\n" "${COMPREPLY[@]}"' completion "$@"
+    printf "%s\n" "${COMPREPLY[@]}"' completion "$@")
 }
 export -f complete_line
+export work
 check "completion offers the commands" bash -c '[ "$(complete_line tamzor "" | sort | tr "\n" " ")" = \
   "$(printf "%s\n" --help --version demo help info play preset render | sort | tr "\n" " ")" ]'
 check "completion completes a command" bash -c 'complete_line tamzor r | grep -qx render'
@@ -96,7 +102,7 @@ for command in play render info demo "preset save" "preset show"; do
   unknown=$(for option in $offered; do grep -qE -- "(^|[ ,])$option([ ,=]|$)" <<<"$help" || echo "$option"; done)
   check "completion's options of $command are in its help${unknown:+ (not: $unknown)}" test -z "$unknown"
 done
-for cabinet in $(complete_line tamzor render in.wav --cab "" | grep -v /); do
+for cabinet in $(complete_line tamzor render in.wav --cab ""); do
   [ "$cabinet" = none ] && continue
   check "render takes the cabinet $cabinet" bash -c "cd '$work' && tamzor render in.wav cab.wav --cab $cabinet -q"
 done
