@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace editortest {
 
@@ -17,64 +18,76 @@ const std::vector<std::pair<VstInt32, float>>& startingValues() {
 
 const std::vector<GestureStep>& gestureTable() {
   using Requests = std::vector<std::string>;
+  const Requests channel{"begin 1", "automate 1", "end 1"}, input{"begin 0", "automate 0", "end 0"},
+      drive{"begin 2", "automate 2", "end 2"}, volume{"begin 9", "automate 9", "end 9"}, none{};
   static const std::vector<GestureStep> table{
       {"Drive dragged 100 pixels up: half the range",
        {},
        Drag{kDriveKnob, 0, -100},
        {{kDrive, 0.7f, Match::asFloat}},
-       Requests{"begin 2", "automate 2", "end 2"}},
+       drive},
       // A Shift pressed in the middle of a drag re-anchors it, so the value
       // does not jump.
       {"the same with Shift held: 100 pixels are a third of the range",
        {{kDrive, 0.2f}},
        Drag{kDriveKnob, 0, -100, Modifier::shift},
        {{kDrive, 0.2f + 100.0f / 300.0f, Match::within1e6}},
-       Requests{"begin 2", "automate 2", "end 2"}},
+       drive},
       {"a drag that leaves the window keeps going and ends where it is released",
        {{kDrive, 0.9f}},
        Drag{kDriveKnob, 0, 100},  // to row 298, below the panel
        {{kDrive, 0.4f, Match::asFloat}},
-       Requests{"begin 2", "automate 2", "end 2"}},
+       drive},
       {"Ctrl-click: back to the default",
        {},
        Click{kContourKnob, Modifier::control},
        {{kContour, 0.5f, Match::exactly}},
-       Requests{"begin 7", "automate 7", "end 7"}},
+       {"begin 7", "automate 7", "end 7"}},
       {"a switch click",
        {},
        Click{kBoostSwitch},
        {{kBoost, 1.0f, Match::exactly}},
-       Requests{"begin 12", "automate 12", "end 12"}},
+       {"begin 12", "automate 12", "end 12"}},
       {"the Channel switch: only Channel itself is automated",
        {},
        Click{kChannelSwitch},
        {{kChannel, 1.0f, Match::exactly}},
-       Requests{"begin 1", "automate 1", "end 1"}},
-      {"back on the first channel, Drive comes back from that channel's memory",
+       channel},
+      {"back on the first channel, Drive comes back from that channel's memory; only Channel is automated",
        {},
        Click{kChannelSwitch},
        {{kChannel, 0.0f, Match::exactly}, {kDrive, 0.4f, Match::asFloat}},
-       std::nullopt},
-      {"one wheel notch up on Volume",
-       {},
-       WheelNotchUp{kVolumeKnob},
-       {{kVolume, 0.6f, Match::asFloat}},
-       Requests{"begin 9", "automate 9", "end 9"}},
+       channel},
+      {"one wheel notch up on Volume", {}, WheelNotchUp{kVolumeKnob}, {{kVolume, 0.6f, Match::asFloat}}, volume},
       // Keys from the host go to the knob touched last; tab moves on.
-      {"the host's Up arrow", {}, HostKey{effEditKeyDown, 0, kVirtualUp, 0.0f, 1}, {{kVolume, 0.7f, Match::asFloat}}},
+      {"the host's Up arrow",
+       {},
+       HostKey{effEditKeyDown, 0, kVirtualUp, 0.0f, 1},
+       {{kVolume, 0.7f, Match::asFloat}},
+       volume},
       {"the host's Up arrow with Shift: a fine step",
        {},
        HostKey{effEditKeyDown, 0, kVirtualUp, 1.0f, 1},
-       {{kVolume, 0.71f, Match::asFloat}}},
-      {"the host's tab after Volume, the last control: not handled", {}, HostKey{effEditKeyDown, 0, kVirtualTab, 0.0f, 0}},
-      {"the host's tab from nothing: Input", {}, HostKey{effEditKeyDown, 0, kVirtualTab, 0.0f, 1}},
-      {"the host's Up arrow on Input", {}, HostKey{effEditKeyDown, 0, kVirtualUp, 0.0f, 1}, {{kInput, 0.6f, Match::asFloat}}},
-      {"a character key from the host: not handled", {}, HostKey{effEditKeyDown, 'q', 0, 0.0f, 0}},
-      {"a key released, from the host: not handled", {}, HostKey{effEditKeyUp, 0, kVirtualUp, 0.0f, 0}},
+       {{kVolume, 0.71f, Match::asFloat}},
+       volume},
+      {"the host's tab after Volume, the last control: not handled",
+       {},
+       HostKey{effEditKeyDown, 0, kVirtualTab, 0.0f, 0},
+       {},
+       none},
+      {"the host's tab from nothing: Input", {}, HostKey{effEditKeyDown, 0, kVirtualTab, 0.0f, 1}, {}, none},
+      {"the host's Up arrow on Input",
+       {},
+       HostKey{effEditKeyDown, 0, kVirtualUp, 0.0f, 1},
+       {{kInput, 0.6f, Match::asFloat}},
+       input},
+      {"a character key from the host: not handled", {}, HostKey{effEditKeyDown, 'q', 0, 0.0f, 0}, {}, none},
+      {"a key released, from the host: not handled", {}, HostKey{effEditKeyUp, 0, kVirtualUp, 0.0f, 0}, {}, none},
       {"the Down arrow typed into the editor's own window while it has the focus",
        {},
        TypedDownArrow{},
-       {{kInput, 0.5f, Match::asFloat}}},
+       {{kInput, 0.5f, Match::asFloat}},
+       input},
   };
   return table;
 }
@@ -142,6 +155,7 @@ void play(const Gesture& gesture, Plugin& plugin, InputBackEnd& input, const cha
 
 void playGestureTable(Plugin& plugin, InputBackEnd& input) {
   const auto settle = [&] { input.pumpUntil([] { return false; }, 8); };
+  plugin.clearRequests();  // those of opening the editor
   for (const GestureStep& step : gestureTable()) {
     for (const auto& [parameter, value] : step.hostSets) plugin.setParameter(parameter, value);
     if (!step.hostSets.empty()) settle();
@@ -151,19 +165,16 @@ void playGestureTable(Plugin& plugin, InputBackEnd& input) {
       input.pumpUntil([&] { return allReached(plugin, step.values); }, 100);
       settle();
     }
-    for (const Expected& expected : step.values) expectValue(plugin.getParameter(expected.parameter), expected, step.what);
-    if (step.requests) {
-      for (const Expected& expected : step.values) {
-        const std::string automated = "automate " + std::to_string(expected.parameter);
-        if (std::find(step.requests->begin(), step.requests->end(), automated) == step.requests->end()) continue;
-        const std::optional<float> heard = lastAutomated(plugin, expected.parameter);
-        EXPECT_TRUE(heard) << step.what << ": parameter " << expected.parameter << " never automated";
-        if (heard) expectValue(*heard, expected, step.what);
-      }
-      EXPECT_EQ(takeGestureRequests(plugin), *step.requests) << step.what;
-    } else {
-      plugin.clearRequests();
+    for (const Expected& expected : step.values)
+      expectValue(plugin.getParameter(expected.parameter), expected, step.what);
+    for (const Expected& expected : step.values) {
+      const std::string automated = "automate " + std::to_string(expected.parameter);
+      if (std::find(step.requests.begin(), step.requests.end(), automated) == step.requests.end()) continue;
+      const std::optional<float> heard = lastAutomated(plugin, expected.parameter);
+      EXPECT_TRUE(heard) << step.what << ": parameter " << expected.parameter << " never automated";
+      if (heard) expectValue(*heard, expected, step.what);
     }
+    EXPECT_EQ(takeGestureRequests(plugin), step.requests) << step.what;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -26,8 +25,8 @@ constexpr int kPanelWidth = 660, kPanelHeight = 248;
 struct PanelPoint {
   int x, y;
 };
-constexpr PanelPoint kChannelSwitch{125, 205}, kBoostSwitch{162, 204}, kDriveKnob{207, 198},
-    kContourKnob{322, 198}, kVolumeKnob{571, 198};
+constexpr PanelPoint kChannelSwitch{125, 205}, kBoostSwitch{162, 204}, kDriveKnob{207, 198}, kContourKnob{322, 198},
+    kVolumeKnob{571, 198};
 
 enum class Modifier { none, shift, control };
 
@@ -85,9 +84,9 @@ struct GestureStep {
   // The effect's values after the gesture.
   std::vector<Expected> values = {};
   // The host's gesture requests for it, in order ("begin 2", "automate 2",
-  // "end 2"; repeated automations counted once), when checked. The last value
-  // automated for each expected parameter is then that parameter's value.
-  std::optional<std::vector<std::string>> requests = std::nullopt;
+  // "end 2"; repeated automations counted once). The last value automated
+  // for each expected parameter is that parameter's value.
+  std::vector<std::string> requests = {};
 };
 
 // The values the effect has when the editor opens, before the gestures.

@@ -288,7 +288,6 @@ TEST_F(EditorWin32Test, RealInputReachesTheEffectAndTheHost) {
   EXPECT_EQ(client.right, kPanelWidth);
   EXPECT_EQ(client.bottom, kPanelHeight);
   EXPECT_TRUE(IsWindowVisible(child));
-  plugin->clearRequests();
 
   playGestureTable(*plugin, *this);
 
@@ -339,7 +338,8 @@ TEST_F(EditorWin32Test, TheWindowShowsTheLinuxRenderingPixelForPixel) {
     // the following values then replace.
     plugin->setParameter(kChannel, setting.values[kChannel]);
     for (VstInt32 i = 0; i < kParameterCount; ++i) plugin->setParameter(i, setting.values[i]);
-    for (VstInt32 i = 0; i < kParameterCount; ++i) ASSERT_EQ(plugin->getParameter(i), setting.values[i]) << setting.name << " " << i;
+    for (VstInt32 i = 0; i < kParameterCount; ++i)
+      ASSERT_EQ(plugin->getParameter(i), setting.values[i]) << setting.name << " " << i;
     settle();
     // Hide and show again: the whole window is painted through WM_PAINT.
     ShowWindow(parent, SW_HIDE);

@@ -239,7 +239,8 @@ bool offscreenRendering(Plugin& plugin, const std::string& path, std::vector<std
   const int stride = cairo_image_surface_get_stride(surface) / 4;
   pixels.assign(kPanelWidth * kPanelHeight, 0);
   for (int y = 0; y < kPanelHeight; ++y)
-    for (int x = 0; x < kPanelWidth; ++x) pixels[static_cast<std::size_t>(y * kPanelWidth + x)] = data[y * stride + x] & 0xffffff;
+    for (int x = 0; x < kPanelWidth; ++x)
+      pixels[static_cast<std::size_t>(y * kPanelWidth + x)] = data[y * stride + x] & 0xffffff;
   cairo_surface_destroy(surface);
   return true;
 }
@@ -254,7 +255,6 @@ TEST_F(EditorX11Test, RealInputReachesTheEffectAndTheHost) {
   EXPECT_EQ(attributes.width, kPanelWidth);
   EXPECT_EQ(attributes.height, kPanelHeight);
   EXPECT_EQ(attributes.map_state, IsViewable);
-  plugin->clearRequests();
 
   playGestureTable(*plugin, *this);
 
