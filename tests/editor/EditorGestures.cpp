@@ -11,11 +11,6 @@ namespace editortest {
 using tamzor::host::HostRequest;
 using tamzor::host::Plugin;
 
-const std::vector<std::pair<VstInt32, float>>& startingValues() {
-  static const std::vector<std::pair<VstInt32, float>> values{{kDrive, 0.2f}, {kVolume, 0.5f}, {kContour, 0.9f}};
-  return values;
-}
-
 const std::vector<GestureStep>& gestureTable() {
   using Requests = std::vector<std::string>;
   const Requests channel{"begin 1", "automate 1", "end 1"}, input{"begin 0", "automate 0", "end 0"},
@@ -92,10 +87,16 @@ const std::vector<GestureStep>& gestureTable() {
   return table;
 }
 
-void setStartingValues(Plugin& plugin) {
-  for (const auto& [parameter, value] : startingValues()) plugin.setParameter(parameter, value);
+namespace {
+
+// The values the effect has when the editor opens, before the gestures.
+const std::vector<std::pair<VstInt32, float>>& startingValues() {
+  static const std::vector<std::pair<VstInt32, float>> values{{kDrive, 0.2f}, {kVolume, 0.5f}, {kContour, 0.9f}};
+  return values;
 }
 
+// The gesture requests the host has received since they were last cleared,
+// as in GestureStep::requests; clears them.
 std::vector<std::string> takeGestureRequests(Plugin& plugin) {
   std::vector<std::string> out;
   for (const HostRequest& r : plugin.requests()) {
@@ -108,8 +109,6 @@ std::vector<std::string> takeGestureRequests(Plugin& plugin) {
   plugin.clearRequests();
   return out;
 }
-
-namespace {
 
 void expectValue(float actual, const Expected& expected, const char* what) {
   switch (expected.match) {
@@ -152,6 +151,10 @@ void play(const Gesture& gesture, Plugin& plugin, InputBackEnd& input, const cha
 }
 
 }  // namespace
+
+void setStartingValues(Plugin& plugin) {
+  for (const auto& [parameter, value] : startingValues()) plugin.setParameter(parameter, value);
+}
 
 void playGestureTable(Plugin& plugin, InputBackEnd& input) {
   const auto settle = [&] { input.pumpUntil([] { return false; }, 8); };

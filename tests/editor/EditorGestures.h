@@ -89,8 +89,6 @@ struct GestureStep {
   std::vector<std::string> requests = {};
 };
 
-// The values the effect has when the editor opens, before the gestures.
-const std::vector<std::pair<VstInt32, float>>& startingValues();
 // The gestures in the order they are played; each starts where the one
 // before left the effect.
 const std::vector<GestureStep>& gestureTable();
@@ -111,14 +109,10 @@ protected:
   ~InputBackEnd() = default;
 };
 
-// Sets the starting values; the editor is opened after this.
+// Sets the values the table starts from; the editor is opened after this.
 void setStartingValues(tamzor::host::Plugin& plugin);
 // Plays the table on the open editor, checking each step's expectations
 // (with GoogleTest's EXPECT_*, each failure naming its step).
 void playGestureTable(tamzor::host::Plugin& plugin, InputBackEnd& input);
-
-// The gesture requests the host has received since they were last cleared,
-// as in GestureStep::requests; clears them.
-std::vector<std::string> takeGestureRequests(tamzor::host::Plugin& plugin);
 
 }  // namespace editortest
