@@ -181,4 +181,11 @@ void playGestureTable(Plugin& plugin, InputBackEnd& input) {
   }
 }
 
+void closeTheEffectMidDrag(Plugin& plugin, InputBackEnd& input) {
+  input.press(kDriveKnob);
+  input.pumpUntil([] { return false; }, 3);
+  plugin.close();
+  input.release();
+}
+
 }  // namespace editortest

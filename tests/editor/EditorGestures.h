@@ -101,6 +101,9 @@ public:
   virtual void click(const Click& click) = 0;
   virtual void wheelNotchUp(PanelPoint at) = 0;
   virtual void typeDownArrow() = 0;
+  // The left button pressed at a point, and released where the pointer is.
+  virtual void press(PanelPoint at) = 0;
+  virtual void release() = 0;
   // Runs the host's loop with effEditIdle about 40 times a second until
   // `done` holds or `rounds` have passed.
   virtual void pumpUntil(const std::function<bool()>& done, int rounds) = 0;
@@ -114,5 +117,9 @@ void setStartingValues(tamzor::host::Plugin& plugin);
 // Plays the table on the open editor, checking each step's expectations
 // (with GoogleTest's EXPECT_*, each failure naming its step).
 void playGestureTable(tamzor::host::Plugin& plugin, InputBackEnd& input);
+
+// The host closes the effect (effClose) in the middle of a drag on the open
+// editor; the button is released after.
+void closeTheEffectMidDrag(tamzor::host::Plugin& plugin, InputBackEnd& input);
 
 }  // namespace editortest

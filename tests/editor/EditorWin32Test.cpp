@@ -210,6 +210,11 @@ protected:
     key(VK_DOWN, true);
     key(VK_DOWN, false);
   }
+  void press(PanelPoint at) override {
+    moveTo(at);
+    mouse(MOUSEEVENTF_LEFTDOWN);
+  }
+  void release() override { mouse(MOUSEEVENTF_LEFTUP); }
 
   HWND parent = nullptr;
   std::unique_ptr<Plugin> plugin;
@@ -401,12 +406,11 @@ TEST_F(EditorWin32Test, OpenAndCloseCyclesLeaveNoWindowOrGraphicsObject) {
 
 TEST_F(EditorWin32Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
   ASSERT_TRUE(openEditor());
-  moveTo(kDriveKnob);
-  mouse(MOUSEEVENTF_LEFTDOWN);  // in the middle of a drag
+  press(kDriveKnob);  // in the middle of a drag
   pumpUntil([] { return false; }, 3);
   DestroyWindow(parent);
   parent = nullptr;
-  mouse(MOUSEEVENTF_LEFTUP);
+  release();
   pumpUntil([] { return false; }, 5);
   plugin->dispatch(effEditClose);
   // Every gesture that began has ended.
@@ -426,11 +430,7 @@ TEST_F(EditorWin32Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
 TEST_F(EditorWin32Test, ClosingTheEffectWithTheEditorOpenClosesTheEditor) {
   ASSERT_TRUE(openEditor());
   ASSERT_EQ(childCount(parent), 1);
-  moveTo(kDriveKnob);
-  mouse(MOUSEEVENTF_LEFTDOWN);  // a drag in progress
-  pumpUntil([] { return false; }, 3);
-  plugin->close();
-  mouse(MOUSEEVENTF_LEFTUP);
+  closeTheEffectMidDrag(*plugin, *this);
   pumpMessages();
   EXPECT_EQ(childCount(parent), 0);
 }

@@ -185,6 +185,11 @@ protected:
     key(XK_Down, true);
     key(XK_Down, false);
   }
+  void press(PanelPoint at) override {
+    moveTo(at);
+    button(1, true);
+  }
+  void release() override { button(1, false); }
   void settle() {
     pumpUntil([] { return false; }, 8);
   }
@@ -356,11 +361,7 @@ TEST_F(EditorX11Test, TheEditorRunsOnAHostThreadOtherThanTheEffectsCreator) {
 TEST_F(EditorX11Test, ClosingTheEffectWithTheEditorOpenClosesTheEditor) {
   ASSERT_TRUE(openEditor());
   ASSERT_EQ(childCount(), 1);
-  moveTo(kDriveKnob);
-  button(1, true);  // a drag in progress
-  pumpUntil([] { return false; }, 3);
-  plugin->close();
-  button(1, false);
+  closeTheEffectMidDrag(*plugin, *this);
   XSync(display, False);
   EXPECT_EQ(childCount(), 0);
 }
