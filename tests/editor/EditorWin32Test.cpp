@@ -164,7 +164,13 @@ protected:
                           : click.modifier == Modifier::control ? VK_CONTROL
                                                                 : 0;
     moveTo(click.at);
-    if (modifier != 0) key(modifier, true);
+    if (modifier != 0) {
+      // Under wine the pointer's move comes back from the X server with the
+      // X server's modifier state, which would undo a modifier key sent
+      // before it: the loop runs until it is in.
+      pumpUntil([] { return false; }, 4);
+      key(modifier, true);
+    }
     mouse(MOUSEEVENTF_LEFTDOWN);
     mouse(MOUSEEVENTF_LEFTUP);
     if (modifier != 0) key(modifier, false);
