@@ -21,8 +21,6 @@ const std::vector<GestureStep>& gestureTable() {
        Drag{kDriveKnob, 0, -100},
        {{kDrive, 0.7f, Match::asFloat}},
        drive},
-      // A Shift pressed in the middle of a drag re-anchors it, so the value
-      // does not jump.
       {"the same with Shift held: 100 pixels are a third of the range",
        {{kDrive, 0.2f}},
        Drag{kDriveKnob, 0, -100, Modifier::shift},
