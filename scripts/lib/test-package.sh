@@ -41,9 +41,10 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok ins
 fi
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | grep -v '/$')
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" dpkg -i "$deb" >/dev/null
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Whatever happens below, the package does not stay installed.
+trap 'rm -rf "$work"; "${sudo_cmd[@]}" dpkg -r "$package" >/dev/null 2>&1 || true' EXIT
+"${sudo_cmd[@]}" dpkg -i "$deb" >/dev/null
 
 # From PATH, with no build tree named anywhere.
 check "tamzor is on PATH in /usr/bin" test "$(command -v tamzor)" = /usr/bin/tamzor
