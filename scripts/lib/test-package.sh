@@ -42,8 +42,9 @@ fi
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | grep -v '/$')
 export DEBIAN_FRONTEND=noninteractive
 work=$(mktemp -d)
-# Whatever happens below, the package does not stay installed.
-trap 'rm -rf "$work"; "${sudo_cmd[@]}" dpkg -r "$package" >/dev/null 2>&1 || true' EXIT
+# Whatever happens below, the package does not stay installed (and is purged
+# from dpkg's records at the end).
+trap 'rm -rf "$work"; "${sudo_cmd[@]}" dpkg -P "$package" >/dev/null 2>&1 || true' EXIT
 "${sudo_cmd[@]}" dpkg -i "$deb" >/dev/null
 
 # From PATH, with no build tree named anywhere.
