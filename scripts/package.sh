@@ -60,7 +60,7 @@ if [ -n "$clap" ]; then cp "$clap" "$top/x64/"; fi
 # The presets, as `cmake --install` installs them for Linux.
 installed=$build_dir/installed
 rm -rf "$installed"
-DESTDIR=$PWD/$installed cmake --install "$build_dir" >/dev/null
+DESTDIR=$PWD/$installed cmake --install "$build_dir" --prefix /usr >/dev/null
 if [ -d "$installed/usr/share/tamzor/presets" ]; then
   mkdir -p "$top/presets"
   cp "$installed/usr/share/tamzor/presets/"* "$top/presets/"

@@ -128,6 +128,13 @@ for entry in $(grep -E '\.clap$' <<<"$listing" || true); do
   check "$(basename "$entry") is the one the Windows build made" \
     test "$(unzip -p "$zip" "$entry" | sha256sum)" = "$(sha256sum <"dist/windows/x64/$(basename "$entry")")"
 done
+presets=$build_dir/installed/usr/share/tamzor/presets
+if [ -d "$presets" ]; then
+  missing=$(for file in "$presets"/*; do
+    grep -qE "^[^/]+/presets/$(basename "$file")\$" <<<"$listing" || basename "$file"
+  done)
+  check "the presets cmake --install installs${missing:+ (missing: $missing)}" test -z "$missing"
+fi
 readme=$(grep -E '^[^/]+/README\.txt$' <<<"$listing" || true)
 check "README.txt with Windows line ends" \
   bash -c "[ -n '$readme' ] && unzip -p '$zip' '$readme' | python3 -c 'import sys; t=sys.stdin.buffer.read(); sys.exit(not (t and t.count(b\"\\n\") == t.count(b\"\\r\\n\")))'"
