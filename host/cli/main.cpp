@@ -30,6 +30,7 @@ constexpr std::array commands{
     Command{"info", tamzor::cli::runInfo},
     Command{"preset", tamzor::cli::runPreset},
     Command{"demo", tamzor::cli::runDemo},
+    Command{"play", tamzor::cli::runPlay},
 };
 
 const Command* findCommand(const std::string& name) {
