@@ -149,6 +149,31 @@ TEST_P(PlayAudioTest, OutputEqualsTheOfflineRenderWithAndWithoutTheCabinet) {
   }
 }
 
+#ifdef TAMZOR_RT_GUARD
+// The guard is only a proof if it sees what it looks for.
+TEST(RealTimeGuardTest, SeesAllocationLocksAndIoInAProcessCallback) {
+  JackServer server(uniqueServerName(), 256);
+  ASSERT_TRUE(server.start());
+  TemporaryFolder folder;
+  const std::pair<const char*, const char*> cases[] = {
+      {"clean", ""}, {"allocate", "malloc"}, {"lock", "pthread_mutex_lock"}, {"write", "write"}};
+  for (const auto& [mode, first] : cases) {
+    const std::filesystem::path report = folder.path() / (std::string(mode) + ".txt");
+    const std::string command = std::string("LD_PRELOAD=") + TAMZOR_RT_GUARD + " TAMZOR_RT_GUARD_REPORT=" +
+                                report.string() + " " + TAMZOR_RT_GUARD_PROBE + " " + server.name() + " " + mode +
+                                " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream file(report);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(text.find("callbacks "), std::string::npos) << mode;
+    if (*first == '\0')
+      EXPECT_NE(text.find("violations 0\n"), std::string::npos) << mode << ": " << text;
+    else
+      EXPECT_NE(text.find(std::string("first ") + first), std::string::npos) << mode << ": " << text;
+  }
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Periods, PlayAudioTest, ::testing::Values(64, 256),
                          [](const auto& parameter) { return std::to_string(parameter.param) + "Frames"; });
 

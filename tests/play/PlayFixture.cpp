@@ -47,12 +47,16 @@ int runCommand(const std::vector<std::string>& command, const std::filesystem::p
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int startCount = 0;
+
 }  // namespace
 
 PlayProcess::PlayProcess(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, const std::filesystem::path& folder)
-    : errorPath(folder / "play-stderr.txt") {
-  const std::filesystem::path outputPath = folder / "play-stdout.txt";
+    : errorPath(folder / ("play-" + std::to_string(startCount) + "-stderr.txt")) {
+  // Each run its own files: a later run never shows an earlier one's output.
+  const std::filesystem::path outputPath = folder / ("play-" + std::to_string(startCount++) + "-stdout.txt");
+  std::ofstream(errorPath).flush();
   pid = fork();
   if (pid == 0) {
     for (const auto& [name, value] : environment) {

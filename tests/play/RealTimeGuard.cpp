@@ -81,6 +81,7 @@ struct Real {
   size_t (*fwrite)(const void*, size_t, size_t, FILE*) = next<decltype(fwrite)>("fwrite");
   int (*fputs)(const char*, FILE*) = next<decltype(fputs)>("fputs");
   int (*puts)(const char*) = next<decltype(puts)>("puts");
+  int (*fputc)(int, FILE*) = next<decltype(fputc)>("fputc");
   int (*vfprintf)(FILE*, const char*, va_list) = next<decltype(vfprintf)>("vfprintf");
   int (*fflush)(FILE*) = next<decltype(fflush)>("fflush");
   int (*nanosleep)(const struct timespec*, struct timespec*) = next<decltype(nanosleep)>("nanosleep");
@@ -262,6 +263,14 @@ size_t fwrite(const void* data, size_t size, size_t count, FILE* stream) {
 int fputs(const char* text, FILE* stream) {
   violation("fputs");
   return real().fputs(text, stream);
+}
+int fputc(int c, FILE* stream) {
+  violation("fputc");
+  return real().fputc(c, stream);
+}
+int putc(int c, FILE* stream) {
+  violation("putc");
+  return real().fputc(c, stream);
 }
 int puts(const char* text) {
   violation("puts");

@@ -54,11 +54,14 @@ bool SignalSource::open(const std::string& server, const std::string& name) {
   return outputs[0] != nullptr && outputs[1] != nullptr && midi != nullptr && activate();
 }
 
-void SignalSource::play(const std::vector<float>& left, const std::vector<float>& right, jack_nframes_t start) {
+void SignalSource::play(const std::vector<float>& left, const std::vector<float>& right, jack_nframes_t start,
+                        bool inOrder) {
   armed.store(false);
   signal[0] = left;
   signal[1] = right;
   startFrame = start;
+  sequential = inOrder;
+  played = 0;
   armed.store(true);
 }
 
@@ -71,15 +74,17 @@ void SignalSource::sendMidi(std::uint8_t status, std::uint8_t data1, std::uint8_
 void SignalSource::process(jack_nframes_t frames) {
   const jack_nframes_t now = jack_last_frame_time(client);
   const bool playing = armed.load();
+  const bool begun = playing && offset(now, startFrame) >= 0;
   for (int c = 0; c < 2; ++c) {
     auto* out = static_cast<float*>(jack_port_get_buffer(outputs[c], frames));
     for (jack_nframes_t i = 0; i < frames; ++i) {
-      const long long at = offset(now + i, startFrame);
+      const long long at = sequential ? (begun ? static_cast<long long>(played + i) : -1) : offset(now + i, startFrame);
       const auto& samples = signal[c];
       out[i] = playing && at >= 0 && at < static_cast<long long>(samples.size()) ? samples[static_cast<std::size_t>(at)]
                                                                                   : 0.0f;
     }
   }
+  if (begun) played += frames;
   void* midiBuffer = jack_port_get_buffer(midi, frames);
   jack_midi_clear_buffer(midiBuffer);
   const int written = messagesWritten.load();
@@ -100,11 +105,12 @@ bool Recorder::open(const std::string& server, int channels, const std::string& 
   return activate();
 }
 
-void Recorder::record(jack_nframes_t start, std::size_t frames) {
+void Recorder::record(jack_nframes_t start, std::size_t frames, bool inOrder) {
   armed.store(false);
   for (auto& recording : recordings) recording.assign(frames, 0.0f);
   startFrame = start;
   length = frames;
+  sequential = inOrder;
   recorded.store(0);
   armed.store(true);
 }
@@ -112,11 +118,13 @@ void Recorder::record(jack_nframes_t start, std::size_t frames) {
 void Recorder::process(jack_nframes_t frames) {
   if (!armed.load()) return;
   const jack_nframes_t now = jack_last_frame_time(client);
-  std::size_t last = recorded.load();
+  const std::size_t before = recorded.load();
+  const bool begun = offset(now, startFrame) >= 0;
+  std::size_t last = before;
   for (std::size_t c = 0; c < inputs.size(); ++c) {
     const auto* in = static_cast<const float*>(jack_port_get_buffer(inputs[c], frames));
     for (jack_nframes_t i = 0; i < frames; ++i) {
-      const long long at = offset(now + i, startFrame);
+      const long long at = sequential ? (begun ? static_cast<long long>(before + i) : -1) : offset(now + i, startFrame);
       if (at < 0 || at >= static_cast<long long>(length)) continue;
       recordings[c][static_cast<std::size_t>(at)] = in[i];
       last = std::max(last, static_cast<std::size_t>(at) + 1);

@@ -51,7 +51,11 @@ public:
   // Ports out_1, out_2 and midi_out.
   bool open(const std::string& server, const std::string& name = "test-source");
   // The signal to play from frame `start` on (set before that frame comes).
-  void play(const std::vector<float>& left, const std::vector<float>& right, jack_nframes_t start);
+  // Sample i goes out at frame start + i; or, `inOrder`, as the i-th sample
+  // played from there on, so that a cycle the server skips (as when its
+  // period changes) skips no sample.
+  void play(const std::vector<float>& left, const std::vector<float>& right, jack_nframes_t start,
+            bool inOrder = false);
   // Sends a MIDI message of up to three bytes in the next cycle.
   void sendMidi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2 = 0, int size = 3);
 
@@ -63,6 +67,8 @@ private:
   std::vector<float> signal[2];
   std::atomic<bool> armed{false};
   jack_nframes_t startFrame = 0;
+  bool sequential = false;
+  std::size_t played = 0;
   std::array<std::array<std::uint8_t, 4>, 64> messages{};
   std::atomic<int> messagesWritten{0};
   int messagesSent = 0;
@@ -73,8 +79,9 @@ public:
   ~Recorder() override { close(); }
   // `channels` inputs named in_1 ... in_N.
   bool open(const std::string& server, int channels, const std::string& name = "test-recorder");
-  // Records `frames` frames from frame `start` on (set before that frame comes).
-  void record(jack_nframes_t start, std::size_t frames);
+  // Records `frames` frames from frame `start` on (set before that frame
+  // comes); `inOrder`, in the order the cycles bring them (see SignalSource).
+  void record(jack_nframes_t start, std::size_t frames, bool inOrder = false);
   bool done() const { return recorded.load() >= length; }
   const std::vector<float>& channel(int c) const { return recordings[static_cast<std::size_t>(c)]; }
 
@@ -86,6 +93,7 @@ private:
   std::atomic<bool> armed{false};
   jack_nframes_t startFrame = 0;
   std::size_t length = 0;
+  bool sequential = false;
   std::atomic<std::size_t> recorded{0};
 };
 
