@@ -16,7 +16,7 @@
 #include "files/FileBytes.h"
 #include "files/PresetFile.h"
 #include "host/PluginHost.h"
-#include "tests/dsp/PluckedString.h"
+#include "tests/support/TestSignals.h"
 
 namespace playtest {
 

@@ -4,7 +4,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
 #include "JackServer.h"
 #include "PlayFixture.h"
-#include "XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
