@@ -266,6 +266,9 @@ void Player::loop() {
     if (now - lastStatus >= statusInterval) {
       lastStatus = now;
       showStatus();
+      // The host layer records every request the plug-in sends (the panel's
+      // automation among them); play reads none of them back.
+      plugin->clearRequests();
     }
     std::this_thread::sleep_for(loopInterval);
   }
