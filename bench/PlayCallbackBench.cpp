@@ -53,7 +53,8 @@ double percentile(const std::vector<double>& sorted, double fraction) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("play-bench-" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("play-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string times = (folder / "times.txt").string();
 
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> microseconds;
   std::ifstream file(times);
-  for (long long nanoseconds = 0; file >> nanoseconds;) microseconds.push_back(static_cast<double>(nanoseconds) / 1000.0);
+  for (long long nanoseconds = 0; file >> nanoseconds;)
+    microseconds.push_back(static_cast<double>(nanoseconds) / 1000.0);
   std::filesystem::remove_all(folder);
   if (microseconds.size() < 100) {
     std::fprintf(stderr, "play_bench: only %zu cycles were timed\n", microseconds.size());
@@ -106,8 +108,8 @@ int main(int argc, char** argv) {
   std::sort(loads.begin(), loads.end());
   double loadSum = 0.0;
   for (double load : loads) loadSum += load;
-  std::printf("play callback, %d Hz, %d frames (%.0f us a period), HighQ stereo, 4x12-closed, %.0f s, %zu cycles\n", rate,
-              period, budget, seconds, microseconds.size());
+  std::printf("play callback, %d Hz, %d frames (%.0f us a period), HighQ stereo, 4x12-closed, %.0f s, %zu cycles\n",
+              rate, period, budget, seconds, microseconds.size());
   std::printf("  median %7.1f us (%4.1f %% of the period)\n", percentile(microseconds, 0.5),
               100.0 * percentile(microseconds, 0.5) / budget);
   std::printf("  p99    %7.1f us (%4.1f %%)\n", percentile(microseconds, 0.99),

@@ -31,20 +31,17 @@ cli::Outcome<std::unique_ptr<JackClient>> JackClient::open(const std::string& na
   if (self->client == nullptr) {
     if ((status & JackServerFailed) != 0 || (status & JackServerError) != 0)
       return cli::Failure{cli::ExitCode::server, "no JACK server is running"};
-    return cli::Failure{cli::ExitCode::server,
-                        "cannot open a JACK client named " + cli::quoted(name) + " (status 0x" +
-                            [&] {
-                              char hex[16];
-                              std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(status));
-                              return std::string(hex);
-                            }() +
-                            ")"};
+    return cli::Failure{
+        cli::ExitCode::server, "cannot open a JACK client named " + cli::quoted(name) + " (status 0x" + [&] {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(status));
+          return std::string(hex);
+        }() + ")"};
   }
   jack_client_t* client = self->client;
   for (int c = 0; c < 2; ++c) {
     self->ports.inputs[c] = jack_port_register(client, inputNames[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    self->ports.outputs[c] =
-        jack_port_register(client, outputNames[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    self->ports.outputs[c] = jack_port_register(client, outputNames[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
   }
   self->ports.midi = jack_port_register(client, midiName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   for (int c = 0; c < 2; ++c)
@@ -174,8 +171,7 @@ cli::Status JackClient::connectOutputs(const std::vector<std::string>& named) {
     if (destinations.empty()) return cli::usageFailure("the JACK server has no physical playback port to play to");
   }
   for (int c = 0; c < 2; ++c)
-    if (cli::Status failed =
-            connect(ports.outputs[c], destinations[std::min<std::size_t>(c, destinations.size() - 1)]))
+    if (cli::Status failed = connect(ports.outputs[c], destinations[std::min<std::size_t>(c, destinations.size() - 1)]))
       return failed;
   return std::nullopt;
 }

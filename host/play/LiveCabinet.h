@@ -57,8 +57,8 @@ private:
   std::unique_ptr<Convproc> engine;
   std::string responseName;
   int delay = 0;
-  int filled = 0;                  // frames gathered towards the next block
-  std::vector<float> ready[2];     // convolved frames not yet handed out, a ring
+  int filled = 0;               // frames gathered towards the next block
+  std::vector<float> ready[2];  // convolved frames not yet handed out, a ring
   std::size_t readAt = 0, writeAt = 0;
 };
 

@@ -81,12 +81,12 @@ cli::Outcome<MidiMap> MidiMap::fromFile(const std::string& path, host::Plugin& p
 std::optional<MidiAction> MidiMap::actionFor(const std::uint8_t* message, std::size_t size) const {
   if (size < 2) return std::nullopt;
   const std::uint8_t status = message[0] & 0xF0;
-  if (status == 0xC0 && message[1] < programCount)
-    return MidiAction{MidiAction::Kind::program, message[1], 0.0f};
+  if (status == 0xC0 && message[1] < programCount) return MidiAction{MidiAction::Kind::program, message[1], 0.0f};
   if (status == 0xB0 && size >= 3 && message[1] < 128 && message[2] < 128) {
     const int parameter = parameters[message[1]];
     if (parameter == noParameter) return std::nullopt;
-    const float value = switches[message[1]] ? (message[2] >= 64 ? 1.0f : 0.0f) : static_cast<float>(message[2]) / 127.0f;
+    const float value =
+        switches[message[1]] ? (message[2] >= 64 ? 1.0f : 0.0f) : static_cast<float>(message[2]) / 127.0f;
     return MidiAction{MidiAction::Kind::parameter, parameter, value};
   }
   return std::nullopt;

@@ -73,9 +73,9 @@ std::unique_ptr<PanelWindow> PanelWindow::open(host::Plugin& plugin, std::string
     height = rect->bottom - rect->top;
   }
   const int screen = DefaultScreen(display);
-  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
-                                            static_cast<unsigned>(height), 0, BlackPixel(display, screen),
-                                            BlackPixel(display, screen));
+  const Window window =
+      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, BlackPixel(display, screen), BlackPixel(display, screen));
   panel->x11->window = window;
   XStoreName(display, window, TAMZOR_IDENTITY_PRODUCT_TITLE);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -124,8 +124,7 @@ void PanelWindow::pump() {
   while (XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
-    if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == x11->deleteWindow)
-      closing = true;
+    if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == x11->deleteWindow) closing = true;
     if (event.type == DestroyNotify && event.xdestroywindow.window == x11->window) {
       closing = true;
       x11->window = 0;

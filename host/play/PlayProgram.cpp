@@ -220,8 +220,8 @@ void Player::handleServer(Clock::time_point now) {
   }
   pending = client->restore(pending);
   say("a JACK server is back (" + std::to_string(rate) + " Hz, " + std::to_string(period) +
-      " frames a period); ports registered again and " + std::to_string(remembered.size() - pending.size()) +
-      " of " + std::to_string(remembered.size()) + " connections restored");
+      " frames a period); ports registered again and " + std::to_string(remembered.size() - pending.size()) + " of " +
+      std::to_string(remembered.size()) + " connections restored");
 }
 
 void Player::showStatus() {
@@ -307,8 +307,7 @@ cli::Status Player::run() {
   remembered = client->connections();
   if (options.verbose)
     say("client " + cli::quoted(client->name()) + " at " + std::to_string(rate) + " Hz, " + std::to_string(period) +
-        " frames a period; cabinet " + (cabinet ? cabinet->name() : "none") + "; MIDI " +
-        midiMap->describe(*plugin));
+        " frames a period; cabinet " + (cabinet ? cabinet->name() : "none") + "; MIDI " + midiMap->describe(*plugin));
 
   if (options.editor) {
     std::string problem;

@@ -127,8 +127,7 @@ cli::Status writeStateFile(const std::string& path, const PlayState& state, cons
   const std::vector<unsigned char> bytes = cli::encodePreset(file);
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (error)
-    return cli::fileFailure("cannot create the folder of " + cli::quoted(path) + ": " + error.message());
+  if (error) return cli::fileFailure("cannot create the folder of " + cli::quoted(path) + ": " + error.message());
   cli::Outcome<cli::PendingOutputFile> pending = cli::PendingOutputFile::create(path);
   if (!pending) return pending.failure();
   if (cli::Status written = pending->writeAll(bytes.data(), bytes.size())) return written;

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   mode = argv[2];
   jack_status_t status{};
-  jack_client_t* client = jack_client_open("guard-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                           &status, argv[1]);
+  jack_client_t* client = jack_client_open(
+      "guard-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, argv[1]);
   if (client == nullptr) return 1;
   jack_set_process_callback(client, process, nullptr);
   jack_activate(client);

@@ -19,9 +19,8 @@ bool answers(const std::string& name) {
   jack_set_error_function(quiet);
   jack_set_info_function(quiet);
   jack_status_t status{};
-  jack_client_t* probe =
-      jack_client_open("tamzor-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
-                       name.c_str());
+  jack_client_t* probe = jack_client_open(
+      "tamzor-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, name.c_str());
   if (probe == nullptr) return false;
   jack_client_close(probe);
   return true;

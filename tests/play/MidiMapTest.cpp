@@ -35,7 +35,7 @@ TEST_F(MidiMapTest, DefaultMapTurnsMessagesIntoActions) {
   const std::vector<Case> cases = {
       {{0xC0, 3}, MidiAction{MidiAction::Kind::program, 3, 0.0f}},
       {{0xCF, 9}, MidiAction{MidiAction::Kind::program, 9, 0.0f}},  // any channel
-      {{0xC0, 10}, std::nullopt},                                     // only 0 to 9
+      {{0xC0, 10}, std::nullopt},                                   // only 0 to 9
       {{0xB0, 7, 127}, MidiAction{MidiAction::Kind::parameter, parameter("Volume"), 1.0f}},
       {{0xB0, 4, 0}, MidiAction{MidiAction::Kind::parameter, parameter("Drive"), 0.0f}},
       {{0xB3, 11, 64}, MidiAction{MidiAction::Kind::parameter, parameter("Input"), 64.0f / 127.0f}},

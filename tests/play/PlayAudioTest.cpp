@@ -33,9 +33,8 @@ protected:
     LiveRun run;
     run.folder = folder.path() / name;
     std::filesystem::create_directories(run.folder);
-    std::map<std::string, std::string> environment = {{"JACK_DEFAULT_SERVER", server.name()},
-                                                      {"DISPLAY", ""},
-                                                      {"XDG_CONFIG_HOME", (run.folder / "config").string()}};
+    std::map<std::string, std::string> environment = {
+        {"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", (run.folder / "config").string()}};
 #ifdef TAMZOR_RT_GUARD
     environment["LD_PRELOAD"] = TAMZOR_RT_GUARD;
     environment["TAMZOR_RT_GUARD_REPORT"] = (run.folder / "guard.txt").string();
@@ -55,8 +54,9 @@ protected:
   static jack_nframes_t startFrameAfter(const LiveRun& run, const TestClient& client, int period, double settle) {
     const auto first = static_cast<long long>(run.firstFrame);
     long long wanted = first + static_cast<long long>(settle * rate);
-    wanted = std::max(wanted, first + static_cast<long long>(static_cast<std::int32_t>(client.frameNow() - run.firstFrame)) +
-                                  rate / 2);
+    wanted =
+        std::max(wanted, first + static_cast<long long>(static_cast<std::int32_t>(client.frameNow() - run.firstFrame)) +
+                             rate / 2);
     const long long periods = (wanted - first + period - 1) / period;
     return static_cast<jack_nframes_t>(first + periods * period);
   }
@@ -105,7 +105,8 @@ TEST_P(PlayAudioTest, OutputEqualsTheOfflineRenderWithAndWithoutTheCabinet) {
     const std::string name = run == &head ? "head" : "cab";
     for (int c = 1; c <= 2; ++c) {
       connect(source.handle(), source.port("out_" + std::to_string(c)), name + ":in_" + std::to_string(c));
-      connect(source.handle(), name + ":out_" + std::to_string(c), recorder.port("in_" + std::to_string(offset + c - 1)));
+      connect(source.handle(), name + ":out_" + std::to_string(c),
+              recorder.port("in_" + std::to_string(offset + c - 1)));
     }
   }
 
@@ -113,7 +114,8 @@ TEST_P(PlayAudioTest, OutputEqualsTheOfflineRenderWithAndWithoutTheCabinet) {
   std::vector<float> right(left.size());
   for (std::size_t i = 0; i < left.size(); ++i) right[i] = 0.5f * left[i];
   const std::size_t recorded = left.size() + rate / 5;  // with some of the ringing after it
-  const jack_nframes_t start = std::max(startFrameAfter(head, source, period, 3.0), startFrameAfter(cab, source, period, 3.0));
+  const jack_nframes_t start =
+      std::max(startFrameAfter(head, source, period, 3.0), startFrameAfter(cab, source, period, 3.0));
   recorder.record(start, recorded);
   source.play(left, right, start);
   ASSERT_TRUE(eventually([&] { return recorder.done(); }, 30s)) << "the recording did not complete";
@@ -159,9 +161,9 @@ TEST(RealTimeGuardTest, SeesAllocationLocksAndIoInAProcessCallback) {
       {"clean", ""}, {"allocate", "malloc"}, {"lock", "pthread_mutex_lock"}, {"write", "write"}};
   for (const auto& [mode, first] : cases) {
     const std::filesystem::path report = folder.path() / (std::string(mode) + ".txt");
-    const std::string command = std::string("LD_PRELOAD=") + TAMZOR_RT_GUARD + " TAMZOR_RT_GUARD_REPORT=" +
-                                report.string() + " " + TAMZOR_RT_GUARD_PROBE + " " + server.name() + " " + mode +
-                                " 2>/dev/null";
+    const std::string command = std::string("LD_PRELOAD=") + TAMZOR_RT_GUARD +
+                                " TAMZOR_RT_GUARD_REPORT=" + report.string() + " " + TAMZOR_RT_GUARD_PROBE + " " +
+                                server.name() + " " + mode + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(report);
     const std::string text((std::istreambuf_iterator<char>(file)), {});

@@ -165,8 +165,8 @@ std::vector<std::vector<float>> renderOffline(const std::filesystem::path& folde
                                               const std::vector<std::string>& options) {
   const std::filesystem::path input = folder / "render-in.wav", output = folder / "render-out.wav";
   writeStereoWav(input, left, right, rate);
-  std::vector<std::string> command = {TAMZOR_CLI,   "render", input.string(), output.string(), "--plugin",
-                                      TAMZOR_PLUGIN_PATH, "--bits", "float", "--quiet"};
+  std::vector<std::string> command = {TAMZOR_CLI,         "render", input.string(), output.string(), "--plugin",
+                                      TAMZOR_PLUGIN_PATH, "--bits", "float",        "--quiet"};
   command.insert(command.end(), options.begin(), options.end());
   const int code = runCommand(command, folder / "render-log.txt");
   EXPECT_EQ(code, 0) << fileText(folder / "render-log.txt");
@@ -195,9 +195,7 @@ std::optional<SavedState> readSavedState(const std::filesystem::path& file) {
   return state;
 }
 
-std::vector<float> pluckedRiff(double rate, double seconds) {
-  return tamzor::testsignal::pluckedString(rate, seconds);
-}
+std::vector<float> pluckedRiff(double rate, double seconds) { return tamzor::testsignal::pluckedString(rate, seconds); }
 
 double relativeRmsDifference(const std::vector<float>& a, const std::vector<float>& b) {
   double difference = 0.0, reference = 0.0;

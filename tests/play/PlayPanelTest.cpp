@@ -37,11 +37,10 @@ TEST(PlayPanelTest, ThePanelOpensInItsWindowAndAKnobDragChangesTheAmp) {
   ASSERT_TRUE(server.start());
   TemporaryFolder folder;
   const std::filesystem::path config = folder.path() / "config";
-  PlayProcess play({"--no-connect", "--quiet", "--fresh"},
-                   {{"JACK_DEFAULT_SERVER", server.name()},
-                    {"DISPLAY", xvfb.displayName()},
-                    {"XDG_CONFIG_HOME", config.string()}},
-                   folder.path());
+  PlayProcess play(
+      {"--no-connect", "--quiet", "--fresh"},
+      {{"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", xvfb.displayName()}, {"XDG_CONFIG_HOME", config.string()}},
+      folder.path());
 
   Display* display = XOpenDisplay(xvfb.displayName().c_str());
   ASSERT_NE(display, nullptr);

@@ -17,11 +17,11 @@ class PlayServerTest : public ::testing::Test {
 protected:
   std::unique_ptr<PlayProcess> startPlay(const JackServer& server, std::vector<std::string> options) {
     options.insert(options.end(), {"--no-connect", "--no-editor", "--quiet", "--verbose", "--fresh"});
-    return std::make_unique<PlayProcess>(options,
-                                         std::map<std::string, std::string>{{"JACK_DEFAULT_SERVER", server.name()},
-                                                                            {"DISPLAY", ""},
-                                                                            {"XDG_CONFIG_HOME", config().string()}},
-                                         folder.path());
+    return std::make_unique<PlayProcess>(
+        options,
+        std::map<std::string, std::string>{
+            {"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", config().string()}},
+        folder.path());
   }
   std::filesystem::path config() const { return folder.path() / "config"; }
   std::filesystem::path stateFile() const { return config() / "tamzor" / "play.fxb"; }
@@ -79,10 +79,12 @@ TEST_F(PlayServerTest, AfterTheServerDiesPlayReconnectsWithItsSettingsAndAudioFl
   ASSERT_TRUE(recorder.open(name, 2));
   ASSERT_TRUE(play->waitFor("a JACK server is back")) << play->errors();
   const auto connected = [&] {
-    const char** others = jack_port_get_all_connections(source.handle(), jack_port_by_name(source.handle(), "tamzor:out_2"));
+    const char** others =
+        jack_port_get_all_connections(source.handle(), jack_port_by_name(source.handle(), "tamzor:out_2"));
     const bool found = others != nullptr;
     if (others != nullptr) jack_free(others);
-    const char** midi = jack_port_get_all_connections(source.handle(), jack_port_by_name(source.handle(), "tamzor:midi_in"));
+    const char** midi =
+        jack_port_get_all_connections(source.handle(), jack_port_by_name(source.handle(), "tamzor:midi_in"));
     const bool midiFound = midi != nullptr;
     if (midi != nullptr) jack_free(midi);
     return found && midiFound;

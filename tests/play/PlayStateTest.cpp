@@ -14,11 +14,11 @@ protected:
 
   std::unique_ptr<PlayProcess> startPlay(std::vector<std::string> options) {
     options.insert(options.end(), {"--no-connect", "--no-editor", "--quiet", "--verbose"});
-    return std::make_unique<PlayProcess>(options,
-                                         std::map<std::string, std::string>{{"JACK_DEFAULT_SERVER", server.name()},
-                                                                            {"DISPLAY", ""},
-                                                                            {"XDG_CONFIG_HOME", config().string()}},
-                                         folder.path());
+    return std::make_unique<PlayProcess>(
+        options,
+        std::map<std::string, std::string>{
+            {"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", config().string()}},
+        folder.path());
   }
   std::filesystem::path config() const { return folder.path() / "config"; }
   std::filesystem::path stateFile() const { return config() / "tamzor" / "play.fxb"; }

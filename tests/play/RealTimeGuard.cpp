@@ -58,15 +58,16 @@ F next(const char* name) {
 
 // The real functions, looked up before any callback runs.
 struct Real {
-  int (*setProcess)(jack_client_t*, JackProcessCallback, void*) = next<decltype(setProcess)>("jack_set_process_callback");
+  int (*setProcess)(jack_client_t*, JackProcessCallback,
+                    void*) = next<decltype(setProcess)>("jack_set_process_callback");
   int (*mutexLock)(pthread_mutex_t*) = next<decltype(mutexLock)>("pthread_mutex_lock");
   int (*mutexTrylock)(pthread_mutex_t*) = next<decltype(mutexTrylock)>("pthread_mutex_trylock");
   int (*mutexUnlock)(pthread_mutex_t*) = next<decltype(mutexUnlock)>("pthread_mutex_unlock");
   int (*rdlock)(pthread_rwlock_t*) = next<decltype(rdlock)>("pthread_rwlock_rdlock");
   int (*wrlock)(pthread_rwlock_t*) = next<decltype(wrlock)>("pthread_rwlock_wrlock");
   int (*condWait)(pthread_cond_t*, pthread_mutex_t*) = next<decltype(condWait)>("pthread_cond_wait");
-  int (*condTimedwait)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*) =
-      next<decltype(condTimedwait)>("pthread_cond_timedwait");
+  int (*condTimedwait)(pthread_cond_t*, pthread_mutex_t*,
+                       const struct timespec*) = next<decltype(condTimedwait)>("pthread_cond_timedwait");
   int (*condSignal)(pthread_cond_t*) = next<decltype(condSignal)>("pthread_cond_signal");
   int (*condBroadcast)(pthread_cond_t*) = next<decltype(condBroadcast)>("pthread_cond_broadcast");
   int (*semWait)(sem_t*) = next<decltype(semWait)>("sem_wait");
@@ -85,8 +86,8 @@ struct Real {
   int (*vfprintf)(FILE*, const char*, va_list) = next<decltype(vfprintf)>("vfprintf");
   int (*fflush)(FILE*) = next<decltype(fflush)>("fflush");
   int (*nanosleep)(const struct timespec*, struct timespec*) = next<decltype(nanosleep)>("nanosleep");
-  int (*clockNanosleep)(clockid_t, int, const struct timespec*, struct timespec*) =
-      next<decltype(clockNanosleep)>("clock_nanosleep");
+  int (*clockNanosleep)(clockid_t, int, const struct timespec*,
+                        struct timespec*) = next<decltype(clockNanosleep)>("clock_nanosleep");
   int (*usleep)(useconds_t) = next<decltype(usleep)>("usleep");
   int (*poll)(struct pollfd*, nfds_t, int) = next<decltype(poll)>("poll");
   int (*select)(int, fd_set*, fd_set*, fd_set*, struct timeval*) = next<decltype(select)>("select");

@@ -81,7 +81,7 @@ void SignalSource::process(jack_nframes_t frames) {
       const long long at = sequential ? (begun ? static_cast<long long>(played + i) : -1) : offset(now + i, startFrame);
       const auto& samples = signal[c];
       out[i] = playing && at >= 0 && at < static_cast<long long>(samples.size()) ? samples[static_cast<std::size_t>(at)]
-                                                                                  : 0.0f;
+                                                                                 : 0.0f;
     }
   }
   if (begun) played += frames;
