@@ -24,7 +24,6 @@ int LiveEngine::processCallback(jack_nframes_t frames, void* engine) {
 
 int LiveEngine::periodCallback(jack_nframes_t frames, void* engine) {
   auto& self = *static_cast<LiveEngine*>(engine);
-  self.effect.dispatcher(&self.effect, effSetBlockSize, 0, static_cast<VstIntPtr>(frames), nullptr, 0.0f);
   if (self.liveCabinet != nullptr) self.liveCabinet->setPeriod(static_cast<int>(frames));
   return 0;
 }

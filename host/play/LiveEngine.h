@@ -38,7 +38,9 @@ public:
 
   // The process callback; `engine` is the LiveEngine.
   static int processCallback(jack_nframes_t frames, void* engine);
-  // The buffer size callback: a new period for the plug-in and the cabinet.
+  // The buffer size callback: a new period for the cabinet. (The plug-in
+  // takes any number of frames; the control thread tells it the new block
+  // size, as every other dispatcher call comes from that thread.)
   static int periodCallback(jack_nframes_t frames, void* engine);
 
   // For the control thread.

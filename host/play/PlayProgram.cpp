@@ -251,6 +251,12 @@ void Player::loop() {
     }
     applyMidi();
     handleServer(now);
+    if (client && client->period() != period) {
+      period = client->period();
+      plugin->dispatch(effSetBlockSize, 0, period);
+      client->setOwnLatency(ownLatency());
+      if (options.verbose) say("the JACK server's period is now " + std::to_string(period) + " frames");
+    }
     if (client && !pending.empty() && now - lastStatus >= statusInterval) pending = client->restore(pending);
     if (client && pending.empty() && (client->takeConnectionChange() || now - lastStatus >= statusInterval))
       remembered = client->connections();

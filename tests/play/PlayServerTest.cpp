@@ -155,6 +155,9 @@ TEST_F(PlayServerTest, MidiProgramAndControlChangesReachTheParameters) {
   ASSERT_TRUE(source.open(server.name()));
   ASSERT_TRUE(recorder.open(server.name(), 2));
   patch(source, recorder);
+  // A new connection carries data from the server's next graph switch on,
+  // a cycle or two after jack_connect returns.
+  std::this_thread::sleep_for(200ms);
 
   source.sendMidi(0xC0, 3, 0, 2);  // Program Change 3
   std::this_thread::sleep_for(100ms);
@@ -165,8 +168,12 @@ TEST_F(PlayServerTest, MidiProgramAndControlChangesReachTheParameters) {
     const auto state = readSavedState(stateFile());
     return state && state->program == 3 && state->parameters[12] == 1.0f && state->parameters[9] == 0.0f;
   };
-  ASSERT_TRUE(eventually(applied, 5s)) << play->errors();
+  const bool reached = eventually(applied, 5s);
   const auto state = readSavedState(stateFile());
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(reached) << "program " << state->program << ", MCJ Boost " << state->parameters[12] << ", Volume "
+                       << state->parameters[9] << "\n"
+                       << play->errors();
   EXPECT_FLOAT_EQ(state->parameters[2], 100.0f / 127.0f);
   EXPECT_EQ(play->terminate(), 0) << play->errors();
 }
