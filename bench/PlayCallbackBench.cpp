@@ -4,6 +4,7 @@
 // into it; the callback timer preloaded into play records every cycle, and
 // JACK's DSP load is read every 100 ms.
 //   play_bench [SECONDS]     (default 60)
+#include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,8 +36,8 @@ pid_t startPlay(const std::string& server, const std::filesystem::path& folder, 
     setenv("LD_PRELOAD", TAMZOR_CALLBACK_TIMER, 1);
     setenv("TAMZOR_CALLBACK_TIMES", times.c_str(), 1);
     unsetenv("DISPLAY");
-    freopen((folder / "play.log").c_str(), "w", stderr);
-    freopen("/dev/null", "w", stdout);
+    dup2(open((folder / "play.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    dup2(open("/dev/null", O_WRONLY), 1);
     execl(TAMZOR_CLI, TAMZOR_CLI, "play", "--plugin", TAMZOR_PLUGIN_PATH, "--fresh", "--no-connect", "--no-editor",
           "--quiet", "--verbose", "--set", "LowQ/HighQ=1", "--set", "Mono/Stereo=1", "--cab", "4x12-closed",
           static_cast<char*>(nullptr));

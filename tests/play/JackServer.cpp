@@ -1,5 +1,6 @@
 #include "JackServer.h"
 
+#include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -43,9 +44,11 @@ bool JackServer::start() {
   const std::string rateText = std::to_string(sampleRate);
   pid = fork();
   if (pid == 0) {
-    // jackd's chatter would bury the test's own output.
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
+    // jackd's chatter would bury the test's own output. (dup2, not freopen:
+    // freopen would flush a copy of the parent's pending output.)
+    const int nothing = open("/dev/null", O_WRONLY);
+    dup2(nothing, 1);
+    dup2(nothing, 2);
     execlp("jackd", "jackd", "--no-realtime", "--sync", "--timeout", "5000", "--name", serverName.c_str(), "-d",
            "dummy", "-r", rateText.c_str(), "-p", periodText.c_str(), static_cast<char*>(nullptr));
     _exit(127);
