@@ -178,6 +178,54 @@ TEST_F(PlayServerTest, MidiProgramAndControlChangesReachTheParameters) {
   EXPECT_EQ(play->terminate(), 0) << play->errors();
 }
 
+TEST_F(PlayServerTest, ConnectsThePhysicalPortsOrThoseNamed) {
+  JackServer server(uniqueServerName(), 256);
+  ASSERT_TRUE(server.start());
+  SignalSource probe;
+  ASSERT_TRUE(probe.open(server.name(), "probe"));
+  const auto connectionsOf = [&](const char* port) {
+    std::vector<std::string> names;
+    if (const char** others = jack_port_get_all_connections(probe.handle(), jack_port_by_name(probe.handle(), port))) {
+      for (const char** other = others; *other != nullptr; ++other) names.emplace_back(*other);
+      jack_free(others);
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  struct Case {
+    std::vector<std::string> options;
+    Names in1, in2, out1, out2;
+  };
+  const std::vector<Case> cases = {
+      // A guitar is mono: the first capture port feeds both inputs.
+      {{}, {"system:capture_1"}, {"system:capture_1"}, {"system:playback_1"}, {"system:playback_2"}},
+      {{"--in", "system:capture_2,probe:out_1", "--out", "system:playback_2,system:playback_1"},
+       {"system:capture_2"},
+       {"probe:out_1"},
+       {"system:playback_2"},
+       {"system:playback_1"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--no-editor", "--quiet", "--verbose", "--fresh"});
+    PlayProcess play(options,
+                     {{"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", config().string()}},
+                     folder.path());
+    ASSERT_TRUE(play.waitFor("processing from JACK frame")) << play.errors();
+    EXPECT_TRUE(eventually([&] { return connectionsOf("tamzor:out_2") == c.out2; }, 5s)) << play.errors();
+    EXPECT_EQ(connectionsOf("tamzor:in_1"), c.in1);
+    EXPECT_EQ(connectionsOf("tamzor:in_2"), c.in2);
+    EXPECT_EQ(connectionsOf("tamzor:out_1"), c.out1);
+    EXPECT_EQ(play.terminate(), 0);
+  }
+  // A port that is not there: a usage error, before anything plays.
+  PlayProcess wrong({"--no-editor", "--fresh", "--in", "system:capture_9"},
+                    {{"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", config().string()}},
+                    folder.path());
+  EXPECT_EQ(wrong.waitForExit(), 1);
+  EXPECT_NE(wrong.errors().find("there is no JACK port 'system:capture_9'"), std::string::npos) << wrong.errors();
+}
+
 TEST_F(PlayServerTest, WithoutAServerPlaySaysHowToStartOneAndExitsWithCodeFive) {
   PlayProcess play({"--no-editor"},
                    {{"JACK_DEFAULT_SERVER", uniqueServerName()}, {"XDG_CONFIG_HOME", config().string()}},
