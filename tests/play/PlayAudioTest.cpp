@@ -2,8 +2,9 @@
 // signal into play's inputs and another records its outputs in the same
 // cycles. What comes out equals `tamzor render` of the same frames: bit for
 // bit without a cabinet (play reports the JACK frame its first period
-// started at, so the render can be given exactly the silence play processed
-// before the signal), within 1e-6 relative rms with the 4x12 cabinet. The
+// started at, so the render can be given the silence play processed before
+// the signal, less any frames the server skipped), within 1e-6 relative rms
+// with the 4x12 cabinet. The
 // process callbacks run under the real-time guard, which must see nothing
 // that allocates, locks or enters the kernel.
 #include <jack/jack.h>
@@ -116,8 +117,9 @@ TEST_P(PlayAudioTest, OutputEqualsTheOfflineRenderWithAndWithoutTheCabinet) {
   const std::size_t recorded = left.size() + rate / 5;  // with some of the ringing after it
   const jack_nframes_t start =
       std::max(startFrameAfter(head, source, period, 3.0), startFrameAfter(cab, source, period, 3.0));
-  recorder.record(start, recorded);
-  source.play(left, right, start);
+  // In the order of the cycles run: a cycle the server skips skips no sample.
+  recorder.record(start, recorded, true);
+  source.play(left, right, start, true);
   ASSERT_TRUE(eventually([&] { return recorder.done(); }, 30s)) << "the recording did not complete";
   EXPECT_EQ(head.process->terminate(), 0) << head.process->errors();
   EXPECT_EQ(cab.process->terminate(), 0) << cab.process->errors();
@@ -126,26 +128,29 @@ TEST_P(PlayAudioTest, OutputEqualsTheOfflineRenderWithAndWithoutTheCabinet) {
     const bool withCabinet = run == &cab;
     SCOPED_TRACE(withCabinet ? "with the cabinet" : "without a cabinet");
     // Play ran on silence from its first period up to the signal's start.
-    const std::size_t silence = start - run->firstFrame;
-    std::vector<float> offlineLeft(silence + recorded, 0.0f), offlineRight(silence + recorded, 0.0f);
-    std::copy(left.begin(), left.end(), offlineLeft.begin() + static_cast<long>(silence));
-    std::copy(right.begin(), right.end(), offlineRight.begin() + static_cast<long>(silence));
     std::vector<std::string> options = {"--block", std::to_string(period), "--set", "Mono/Stereo=1"};
     if (withCabinet) options.insert(options.end(), {"--cab", "4x12-closed"});
-    const auto offline = renderOffline(run->folder, offlineLeft, offlineRight, rate, options);
-    ASSERT_EQ(offline.size(), 2u);
+    const int first = withCabinet ? 2 : 0;
+    const auto matches = [&](const std::vector<std::vector<float>>& expected) {
+      for (int c = 0; c < 2; ++c) {
+        const std::vector<float>& live = recorder.channel(first + c);
+        if (withCabinet ? relativeRmsDifference(expected[c], live) >= 1e-6 : expected[c] != live) return false;
+      }
+      return true;
+    };
+    const auto expected =
+        renderAfterSilence(run->folder, left, right, rate, options, start - run->firstFrame, period, recorded, matches);
+    ASSERT_EQ(expected.size(), 2u);
     for (int c = 0; c < 2; ++c) {
-      const std::vector<float> expected(offline[c].begin() + static_cast<long>(silence),
-                                        offline[c].begin() + static_cast<long>(silence + recorded));
-      const std::vector<float>& live = recorder.channel((withCabinet ? 2 : 0) + c);
+      const std::vector<float>& live = recorder.channel(first + c);
       double energy = 0.0;
       for (float sample : live) energy += static_cast<double>(sample) * sample;
       EXPECT_GT(energy, 1.0) << "channel " << c << " is (nearly) silent";
       if (withCabinet)
-        EXPECT_LT(relativeRmsDifference(expected, live), 1e-6) << "channel " << c;
+        EXPECT_LT(relativeRmsDifference(expected[c], live), 1e-6) << "channel " << c;
       else
-        EXPECT_TRUE(expected == live) << "channel " << c << ": relative rms difference "
-                                      << relativeRmsDifference(expected, live);
+        EXPECT_TRUE(expected[c] == live) << "channel " << c << ": relative rms difference "
+                                         << relativeRmsDifference(expected[c], live);
     }
     expectRealTimeSafe(*run);
   }

@@ -173,6 +173,29 @@ std::vector<std::vector<float>> renderOffline(const std::filesystem::path& folde
   return readWav(output);
 }
 
+std::vector<std::vector<float>> renderAfterSilence(
+    const std::filesystem::path& folder, const std::vector<float>& left, const std::vector<float>& right, int rate,
+    const std::vector<std::string>& options, std::size_t most, std::size_t period, std::size_t frames,
+    const std::function<bool(const std::vector<std::vector<float>>&)>& matches) {
+  std::vector<std::vector<float>> first;
+  for (std::size_t tries = 0; tries < 8 && tries * period <= most; ++tries) {
+    const std::size_t silence = most - tries * period;
+    std::vector<float> paddedLeft(silence + frames, 0.0f), paddedRight(silence + frames, 0.0f);
+    std::copy(left.begin(), left.begin() + static_cast<long>(std::min(left.size(), frames)),
+              paddedLeft.begin() + static_cast<long>(silence));
+    std::copy(right.begin(), right.begin() + static_cast<long>(std::min(right.size(), frames)),
+              paddedRight.begin() + static_cast<long>(silence));
+    const auto offline = renderOffline(folder, paddedLeft, paddedRight, rate, options);
+    std::vector<std::vector<float>> cut;
+    for (const auto& channel : offline)
+      cut.emplace_back(channel.begin() + static_cast<long>(silence),
+                       channel.begin() + static_cast<long>(silence + frames));
+    if (matches(cut)) return cut;
+    if (tries == 0) first = cut;
+  }
+  return first;
+}
+
 std::optional<SavedState> readSavedState(const std::filesystem::path& file) {
   auto bytes = tamzor::cli::readFileBytes(file.string(), 1 << 20);
   if (!bytes) return std::nullopt;

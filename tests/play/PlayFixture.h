@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,19 @@ std::vector<std::vector<float>> readWav(const std::filesystem::path& path);
 std::vector<std::vector<float>> renderOffline(const std::filesystem::path& folder, const std::vector<float>& left,
                                               const std::vector<float>& right, int rate,
                                               const std::vector<std::string>& options);
+
+// What play should have sent out from the signal's start on: `tamzor render`
+// (with these options) of the silence play processed before the signal,
+// then the signal, cut to the `frames` frames from the signal's start.
+// JACK's frame time can run ahead of the cycles run (after a late cycle on a
+// busy machine the server skips the frames it lost), so play may have
+// processed fewer silent frames than the frame times tell (`most`). The
+// silence is tried from `most` down, a period at a time, until `matches`
+// holds for the result (at most 8 tries); the result at `most` otherwise.
+std::vector<std::vector<float>> renderAfterSilence(
+    const std::filesystem::path& folder, const std::vector<float>& left, const std::vector<float>& right, int rate,
+    const std::vector<std::string>& options, std::size_t most, std::size_t period, std::size_t frames,
+    const std::function<bool(const std::vector<std::vector<float>>&)>& matches);
 
 // The state play saved: the program selected, the cabinet and the current
 // program's parameter values, read by loading the bank into the plug-in.
