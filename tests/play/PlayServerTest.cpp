@@ -53,7 +53,7 @@ TEST_F(PlayServerTest, AfterTheServerDiesPlayReconnectsWithItsSettingsAndAudioFl
   const std::string name = uniqueServerName();
   auto server = std::make_unique<JackServer>(name, 64);
   ASSERT_TRUE(server->start());
-  auto play = startPlay(*server, {"--set", "Drive=0.8", "--program", "2"});
+  auto play = startPlay(*server, {"--set", "Drive=0.8", "--program", "2", "--cab", "1x12-open"});
   ASSERT_TRUE(play->waitFor("processing from JACK frame")) << play->errors();
   {
     SignalSource source;
@@ -70,14 +70,15 @@ TEST_F(PlayServerTest, AfterTheServerDiesPlayReconnectsWithItsSettingsAndAudioFl
   const std::string during = play->errors();
   EXPECT_EQ(during.find("the JACK server stopped"), during.rfind("the JACK server stopped")) << during;
 
-  // Another period on the new server: play sets itself up for it.
-  server = std::make_unique<JackServer>(name, 128);
+  // Another rate and period on the new server: play sets the plug-in and
+  // the cabinet up for them.
+  server = std::make_unique<JackServer>(name, 128, 44100);
   ASSERT_TRUE(server->start());
   SignalSource source;
   Recorder recorder;
   ASSERT_TRUE(source.open(name));
   ASSERT_TRUE(recorder.open(name, 2));
-  ASSERT_TRUE(play->waitFor("a JACK server is back")) << play->errors();
+  ASSERT_TRUE(play->waitFor("a JACK server is back (44100 Hz, 128 frames a period)")) << play->errors();
   const auto connected = [&] {
     const char** others =
         jack_port_get_all_connections(source.handle(), jack_port_by_name(source.handle(), "tamzor:out_2"));
@@ -91,8 +92,8 @@ TEST_F(PlayServerTest, AfterTheServerDiesPlayReconnectsWithItsSettingsAndAudioFl
   };
   ASSERT_TRUE(eventually(connected, 10s)) << "play did not restore its connections\n" << play->errors();
 
-  const std::vector<float> riff = pluckedRiff(rate, 0.5);
-  const jack_nframes_t start = source.frameNow() + rate / 2;
+  const std::vector<float> riff = pluckedRiff(44100, 0.5);
+  const jack_nframes_t start = source.frameNow() + 44100 / 2;
   recorder.record(start, riff.size());
   source.play(riff, riff, start);
   ASSERT_TRUE(eventually([&] { return recorder.done(); }, 20s));
@@ -103,6 +104,7 @@ TEST_F(PlayServerTest, AfterTheServerDiesPlayReconnectsWithItsSettingsAndAudioFl
   const auto state = readSavedState(stateFile());
   ASSERT_TRUE(state);
   EXPECT_EQ(state->program, 2);
+  EXPECT_EQ(state->cabinet, "1x12-open");
   EXPECT_FLOAT_EQ(state->parameters[2], 0.8f);  // Drive
 }
 
