@@ -16,7 +16,8 @@ commands:
   help [COMMAND]          show help for a command (also: tamzor COMMAND --help)
   --version               show the tool's version
 
-The plug-in is the library built alongside the tool, unless --plugin PATH or the
+The plug-in is the one installed with the tool (lib/vst beside its bin folder),
+or in a build tree the one built alongside it, unless --plugin PATH or the
 environment variable TAMZOR_PLUGIN names another.
 
 exit codes:
