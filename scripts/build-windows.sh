@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the three Windows DLLs of the plug-in with mingw-w64 (installing
 # what is missing) and puts each into dist/windows/:
-#   x64/        64-bit hosts
+#   x64/        64-bit hosts (and the CLAP plug-in, a DLL named .clap)
 #   x86/        32-bit hosts on processors with SSE2
 #   x86-nosse2/ 32-bit hosts on processors without SSE2 (x87 arithmetic)
 # Build trees go to build-windows/<name> (or $TAMZOR_WINDOWS_BUILD_DIR/<name>).
@@ -37,10 +37,17 @@ for configuration in "${configurations[@]}"; do
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$toolchain.cmake" \
     -DTAMZOR_EDITOR=ON -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF \
     -DTAMZOR_BUILD_TESTS="$tests" "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$dir" --target tamzor_plugin
+  # The 64-bit tree also makes the CLAP plug-in (CLAP hosts on Windows are
+  # 64-bit).
+  targets=(tamzor_plugin)
+  if [ "$name" = x64 ]; then targets+=(tamzor_clap); fi
+  cmake --build "$dir" --target "${targets[@]}"
   . "$dir/identity.sh"
   module=$TAMZOR_MODULE_NAME.dll
   mkdir -p "dist/windows/$name"
   cp "$dir/plugin/$module" "dist/windows/$name/$module"
+  if [ "$name" = x64 ]; then
+    cp "$dir/host/clap/$TAMZOR_CLAP_MODULE_NAME.clap" "dist/windows/$name/$TAMZOR_CLAP_MODULE_NAME.clap"
+  fi
 done
-ls -l dist/windows/*/"$module"
+ls -l dist/windows/*/"$module" "dist/windows/x64/$TAMZOR_CLAP_MODULE_NAME.clap"

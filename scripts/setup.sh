@@ -12,6 +12,8 @@ packages=(
   # the command-line tool's cabinet stage and spectrum pictures (cairo above)
   libfftw3-dev libsamplerate0-dev
   xvfb xauth
+  # a real CLAP host: its plug-in scanner lists the CLAP build in the tests
+  qtractor
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
   # readable reports): the AddressSanitizer pass and the fuzz targets
   clang libclang-rt-14-dev llvm

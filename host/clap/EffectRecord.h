@@ -53,7 +53,7 @@ public:
   void setHostRateAndBlock(float rate, VstInt32 block);
 
 private:
-  explicit EffectRecord(EffectListener* listener) : listener(listener) {}
+  explicit EffectRecord(EffectListener* told) : listener(told) {}
   static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                             void* ptr, float opt);
   VstIntPtr answer(VstInt32 opcode, VstInt32 index);

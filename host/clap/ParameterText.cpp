@@ -33,6 +33,13 @@ std::string trimmed(const char* text) {
   return result;
 }
 
+// Whether a display showing `shown` has reached `wanted`; "-0.00000" comes
+// before "0.000000".
+bool reaches(double shown, double wanted) {
+  if (shown == 0.0 && wanted == 0.0) return !std::signbit(shown) || std::signbit(wanted);
+  return shown >= wanted;
+}
+
 }  // namespace
 
 bool parseDisplayNumber(const char* text, double& number, const char** rest) {
@@ -111,14 +118,14 @@ bool ParameterText::parse(VstInt32 index, bool stepped, const char* text, double
   std::uint32_t high = std::bit_cast<std::uint32_t>(1.0f);
   const double lowest = displayedNumber(index, 0.0f);
   const double highest = displayedNumber(index, 1.0f);
-  if (std::isnan(lowest) || std::isnan(highest) || number < lowest || number > highest) return false;
-  if (lowest >= number) {
+  if (std::isnan(lowest) || std::isnan(highest) || !reaches(number, lowest) || !reaches(highest, number)) return false;
+  if (reaches(lowest, number)) {
     value = 0.0;
     return true;
   }
   while (high - low > 1) {
     const std::uint32_t middle = low + (high - low) / 2;
-    if (displayedNumber(index, std::bit_cast<float>(middle)) >= number) {
+    if (reaches(displayedNumber(index, std::bit_cast<float>(middle)), number)) {
       high = middle;
     } else {
       low = middle;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -186,7 +187,9 @@ TEST_F(ClapAudioTest, RunsAtSeveralRatesAndBlockSizes) {
           energy += static_cast<double>(out.left[i]) * out.left[i];
         }
       }
-      if (block >= 480) EXPECT_GT(energy, 0.0);
+      if (block >= 480) {
+        EXPECT_GT(energy, 0.0);
+      }
       host->deactivate();
     }
   }
@@ -212,6 +215,17 @@ TEST_F(ClapAudioTest, BuffersThatDoNotMatchThePortsAreAnError) {
 
 TEST_F(ClapAudioTest, ProcessNeitherAllocatesNorLocks) {
   if (!realTimeWatchAvailable()) GTEST_SKIP() << "no allocation watch in this build";
+  // The watch sees what it is meant to see.
+  beginRealTimeWatch();
+  {
+    std::vector<int> allocated(100);
+    std::mutex mutex;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(allocated.size(), 100u);
+  }
+  const RealTimeCounts calibration = endRealTimeWatch();
+  EXPECT_EQ(calibration.allocations, 1);
+  EXPECT_EQ(calibration.locks, 1);
   auto host = makeHost();
   ASSERT_TRUE(host->activate(44100.0, 1, 512));
   Stereo in(512), out(512);

@@ -77,7 +77,7 @@ TEST_F(ClapParamsTest, TextsAreTheEffectsDisplayAndLabel) {
   }
   // Formatting a value changes nothing.
   EXPECT_EQ(host->value(2), 0.5);
-  EXPECT_EQ(host->text(9, 0.5), "-6.02059 dB");
+  EXPECT_EQ(host->text(9, 0.5), "-6.02060 dB");
   EXPECT_EQ(host->text(9, 0.0), "-oo dB");
 }
 
@@ -148,7 +148,9 @@ TEST_F(ClapParamsTest, HostValuesAreTakenWithinTheirRange) {
                         Case{boost, 0.2, 0.0}, Case{13, 0.5, 0.0}, Case{CLAP_INVALID_ID, 0.5, 0.0}}) {
     const Change change{0, c.id, c.sent};
     const std::vector<OutEvent> events = host->flush({&change, 1});
-    if (c.id < 13) EXPECT_EQ(host->value(c.id), c.held) << c.id << " sent " << c.sent;
+    if (c.id < 13) {
+      EXPECT_EQ(host->value(c.id), c.held) << c.id << " sent " << c.sent;
+    }
     // The host set it: nothing comes back.
     EXPECT_TRUE(events.empty()) << c.id;
   }

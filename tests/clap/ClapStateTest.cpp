@@ -2,6 +2,7 @@
 // the same state, values and sound; a foreign or damaged one is refused and
 // changes nothing.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -42,6 +43,7 @@ TEST_F(ClapStateTest, ASavedStateLoadsIntoAFreshInstance) {
   std::vector<std::uint8_t> saved;
   ASSERT_TRUE(original->save(saved));
   ASSERT_GT(saved.size(), tamzor::clap::kStateHeaderSize);
+  const std::vector<float> sound = render(*original);
 
   // Streams that move a few bytes at a time are followed to the end.
   for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
@@ -57,7 +59,7 @@ TEST_F(ClapStateTest, ASavedStateLoadsIntoAFreshInstance) {
     const std::vector<std::string> calls = fresh->calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "rescan 1"), 1);
     EXPECT_TRUE(fresh->flush().empty());
-    EXPECT_EQ(render(*fresh), render(*original));
+    EXPECT_EQ(render(*fresh), sound);
   }
   // The remembered first channel came along too.
   auto fresh = makeHost();
