@@ -9,7 +9,7 @@
 if(NOT tamzor_clap_dir)
   set(home "$ENV{HOME}")
   set(user_install OFF)
-  if(home AND NOT "$ENV{DESTDIR}")
+  if(home AND "$ENV{DESTDIR}" STREQUAL "")
     file(REAL_PATH "${home}" home)
     file(REAL_PATH "${CMAKE_INSTALL_PREFIX}" prefix)
     string(LENGTH "${home}/" home_length)

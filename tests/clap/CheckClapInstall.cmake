@@ -1,0 +1,37 @@
+# cmake --install puts the .clap where Linux hosts look: ~/.clap for a
+# prefix inside the home directory, <prefix>/lib/clap for any other prefix
+# and for a package staged with DESTDIR.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCLAP_NAME=... -P CheckClapInstall.cmake
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/home")
+
+function(install_with prefix)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK_DIR}/home ${ARGN}
+                          ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
+                  RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install --prefix ${prefix} failed")
+  endif()
+endfunction()
+
+function(expect_file path)
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endfunction()
+
+# A user's own prefix.
+install_with("${WORK_DIR}/home/.local")
+expect_file("${WORK_DIR}/home/.clap/${CLAP_NAME}")
+# A system prefix.
+install_with("${WORK_DIR}/usr")
+expect_file("${WORK_DIR}/usr/lib/clap/${CLAP_NAME}")
+# A package staged inside the home directory is still a system install.
+install_with("/usr" DESTDIR=${WORK_DIR}/stage)
+expect_file("${WORK_DIR}/stage/usr/lib/clap/${CLAP_NAME}")
+file(GLOB_RECURSE stray "${WORK_DIR}/home/.local/lib/clap/*")
+if(stray)
+  message(FATAL_ERROR "a user install also went to the prefix: ${stray}")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+message(STATUS "the .clap installs to ~/.clap, <prefix>/lib/clap and a staged /usr/lib/clap")
