@@ -70,10 +70,10 @@ void CLAP_ABI timerEntry(const clap_plugin_t* plugin, clap_id timer) { self(plug
 
 }  // namespace
 
-const clap_plugin_gui_t kGuiExtension = {
-    isApiSupportedEntry, preferredApiEntry, createEntry,    destroyEntry,      setScaleEntry,
-    sizeEntry,           canResizeEntry,    resizeHintsEntry, adjustSizeEntry, setSizeEntry,
-    setParentEntry,      setTransientEntry, suggestTitleEntry, showEntry,      hideEntry};
+const clap_plugin_gui_t kGuiExtension = {isApiSupportedEntry, preferredApiEntry, createEntry,    destroyEntry,
+                                         setScaleEntry,       sizeEntry,         canResizeEntry, resizeHintsEntry,
+                                         adjustSizeEntry,     setSizeEntry,      setParentEntry, setTransientEntry,
+                                         suggestTitleEntry,   showEntry,         hideEntry};
 
 const clap_plugin_timer_support_t kTimerExtension = {timerEntry};
 

@@ -194,7 +194,7 @@ inline constexpr char CLAP_PLUGIN_FACTORY_ID[] = "clap.plugin-factory";
 struct clap_plugin_factory_t {
   std::uint32_t(CLAP_ABI* get_plugin_count)(const clap_plugin_factory_t* factory);
   const clap_plugin_descriptor_t*(CLAP_ABI* get_plugin_descriptor)(const clap_plugin_factory_t* factory,
-                                                                    std::uint32_t index);
+                                                                   std::uint32_t index);
   const clap_plugin_t*(CLAP_ABI* create_plugin)(const clap_plugin_factory_t* factory, const clap_host_t* host,
                                                 const char* plugin_id);
 };
@@ -429,7 +429,8 @@ static_assert(sizeof(clap_plugin_t) == 96 && offsetof(clap_plugin_t, init) == 16
 static_assert(sizeof(clap_plugin_entry_t) == 40 && offsetof(clap_plugin_entry_t, init) == 16 &&
               offsetof(clap_plugin_entry_t, get_factory) == 32);
 static_assert(sizeof(clap_audio_port_info_t) == 288 && offsetof(clap_audio_port_info_t, flags) == 260 &&
-              offsetof(clap_audio_port_info_t, port_type) == 272 && offsetof(clap_audio_port_info_t, in_place_pair) == 280);
+              offsetof(clap_audio_port_info_t, port_type) == 272 &&
+              offsetof(clap_audio_port_info_t, in_place_pair) == 280);
 static_assert(sizeof(clap_param_info_t) == 1320 && offsetof(clap_param_info_t, cookie) == 8 &&
               offsetof(clap_param_info_t, name) == 16 && offsetof(clap_param_info_t, module) == 272 &&
               offsetof(clap_param_info_t, min_value) == 1296 && offsetof(clap_param_info_t, default_value) == 1312);

@@ -35,8 +35,7 @@ bool CLAP_ABI textToValueEntry(const clap_plugin_t* plugin, clap_id id, const ch
   return text != nullptr && value != nullptr && self(plugin)->textToValue(id, text, *value);
 }
 
-void CLAP_ABI flushEntry(const clap_plugin_t* plugin, const clap_input_events_t* in,
-                         const clap_output_events_t* out) {
+void CLAP_ABI flushEntry(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out) {
   self(plugin)->flush(in, out);
 }
 

@@ -60,8 +60,7 @@ void ClapPlugin::runSegment(const clap_process_t& process, std::uint32_t from, s
 
 clap_process_status ClapPlugin::process(const clap_process_t& process) {
   if (process.audio_inputs_count != 1 || process.audio_outputs_count != 1 || process.audio_inputs == nullptr ||
-      process.audio_outputs == nullptr || !isStereo32(process.audio_inputs[0]) ||
-      !isStereo32(process.audio_outputs[0]))
+      process.audio_outputs == nullptr || !isStereo32(process.audio_inputs[0]) || !isStereo32(process.audio_outputs[0]))
     return CLAP_PROCESS_ERROR;
   const EmitterScope emitter;
   const clap_output_events_t* out = process.out_events;

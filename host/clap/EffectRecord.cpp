@@ -74,11 +74,11 @@ VstIntPtr EffectRecord::answer(VstInt32 opcode, VstInt32 index) {
   }
 }
 
-VstIntPtr VSTCALLBACK EffectRecord::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                 VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) {
+VstIntPtr VSTCALLBACK EffectRecord::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
+                                                 void* /*ptr*/, float /*opt*/) {
   if (opcode == audioMasterVersion) return kVstVersion;
-  EffectRecord* host = effect != nullptr && effect->user != nullptr ? static_cast<EffectRecord*>(effect->user)
-                                                                    : recordBeingMade;
+  EffectRecord* host =
+      effect != nullptr && effect->user != nullptr ? static_cast<EffectRecord*>(effect->user) : recordBeingMade;
   return host != nullptr ? host->answer(opcode, index) : 0;
 }
 

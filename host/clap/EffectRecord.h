@@ -34,8 +34,7 @@ public:
   EffectRecord& operator=(const EffectRecord&) = delete;
 
   AEffect& record() { return *effect; }
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
   void setParameter(VstInt32 index, float value) { effect->setParameter(effect, index, value); }
   float getParameter(VstInt32 index) { return effect->getParameter(effect, index); }
   void processReplacing(float** inputs, float** outputs, VstInt32 frames) {

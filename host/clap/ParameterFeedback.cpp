@@ -24,9 +24,7 @@ bool ParameterFeedback::post(Kind kind, VstInt32 index) {
   return true;
 }
 
-bool ParameterFeedback::postGestureBegin(VstInt32 index) {
-  return index >= 0 && index < count && post(kBegin, index);
-}
+bool ParameterFeedback::postGestureBegin(VstInt32 index) { return index >= 0 && index < count && post(kBegin, index); }
 
 bool ParameterFeedback::postGestureEnd(VstInt32 index) { return index >= 0 && index < count && post(kEnd, index); }
 

@@ -118,8 +118,9 @@ TEST_F(ClapAudioTest, RendersTheSameBitsAsTheVstModule) {
 TEST_F(ClapAudioTest, EventsInsideABlockCutItAtTheirFrames) {
   const std::vector<float> input = testSignal(2048, 2);
   // VST: blocks cut by hand at 100, 700 and 1500 with the changes between.
-  const std::vector<Step> vstSteps = {{100, {}}, {0, {0, kDrive, 0.9}}, {600, {}}, {0, {0, kVolume, 0.2}},
-                                      {0, {0, kChannel, 1.0}}, {800, {}}, {0, {0, kVolume, 0.7}}, {548, {}}};
+  const std::vector<Step> vstSteps = {
+      {100, {}}, {0, {0, kDrive, 0.9}},  {600, {}}, {0, {0, kVolume, 0.2}}, {0, {0, kChannel, 1.0}},
+      {800, {}}, {0, {0, kVolume, 0.7}}, {548, {}}};
   const Render vst = renderVst(44100.0, 2048, vstSteps, input);
   // CLAP: one block with the events inside it.
   auto host = makeHost();

@@ -129,13 +129,15 @@ TEST_F(ClapGuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
   ASSERT_TRUE(gui->set_parent(plugin, &window));
   ASSERT_TRUE(gui->show(plugin));
   EXPECT_EQ(host->timerCount(), 1);
-  pump(*host, [] { return false; }, 5);
+  pump(
+      *host, [] { return false; }, 5);
   ASSERT_EQ(children(), 1);
 
   // Drag Drive up by 100 pixels, with the host's timer running between moves.
   const Change start{0, kDrive, 0.2};
   host->flush({&start, 1});
-  pump(*host, [] { return false; }, 3);
+  pump(
+      *host, [] { return false; }, 3);
   host->clearCalls();
   moveTo(207, 198);
   button(true);
@@ -144,8 +146,10 @@ TEST_F(ClapGuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
     host->fireTimers();
   }
   button(false);
-  pump(*host, [&] { return host->value(kDrive) > 0.69; }, 100);
-  pump(*host, [] { return false; }, 4);
+  pump(
+      *host, [&] { return host->value(kDrive) > 0.69; }, 100);
+  pump(
+      *host, [] { return false; }, 4);
   EXPECT_FLOAT_EQ(static_cast<float>(host->value(kDrive)), 0.7f);
   const std::vector<std::string> calls = host->calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "request_flush"), calls.end());
@@ -158,7 +162,8 @@ TEST_F(ClapGuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
   moveTo(125, 205);
   button(true);
   button(false);
-  pump(*host, [&] { return host->value(kChannel) == 1.0; }, 100);
+  pump(
+      *host, [&] { return host->value(kChannel) == 1.0; }, 100);
   events = host->flush();
   EXPECT_EQ(gestureOf(events, kChannel), (std::vector<std::string>{"begin", "value", "end"}));
   EXPECT_EQ(gestureOf(events, kDrive), (std::vector<std::string>{"value"}));

@@ -118,11 +118,12 @@ TEST_F(ClapParamsTest, BadTextsAndValuesAreRefused) {
     clap_id id;
     const char* text;
   };
-  for (const Case& bad : {Case{drive, ""}, Case{drive, "abc"}, Case{drive, "1.5"}, Case{drive, "-0.1"},
-                          Case{drive, "0.5 dB"}, Case{drive, "nan"}, Case{volume, "+3 dB"}, Case{volume, "-6 Hz"},
-                          Case{boost, "2"}, Case{13, "0.5"}}) {
+  for (const Case& bad :
+       {Case{drive, ""}, Case{drive, "abc"}, Case{drive, "1.5"}, Case{drive, "-0.1"}, Case{drive, "0.5 dB"},
+        Case{drive, "nan"}, Case{volume, "+3 dB"}, Case{volume, "-6 Hz"}, Case{boost, "2"}, Case{13, "0.5"}}) {
     double value = 42.0;
-    EXPECT_FALSE(params.text_to_value(&host->instance(), bad.id, bad.text, &value)) << bad.id << " '" << bad.text << "'";
+    EXPECT_FALSE(params.text_to_value(&host->instance(), bad.id, bad.text, &value))
+        << bad.id << " '" << bad.text << "'";
     EXPECT_EQ(value, 42.0);
   }
   char buffer[8] = {'x'};

@@ -32,8 +32,8 @@ std::vector<float> render(ClapTestHost& host) {
 // An instance with settings on both channels.
 std::unique_ptr<ClapTestHost> configured(ClapModule& module) {
   auto host = std::make_unique<ClapTestHost>(module);
-  const Change changes[] = {{0, kDrive, 0.9}, {0, kVolume, 0.25}, {0, kChannel, 1.0}, {0, kDrive, 0.35},
-                            {0, kBoost, 1.0}};
+  const Change changes[] = {
+      {0, kDrive, 0.9}, {0, kVolume, 0.25}, {0, kChannel, 1.0}, {0, kDrive, 0.35}, {0, kBoost, 1.0}};
   host->flush(changes);
   return host;
 }
@@ -83,8 +83,7 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   std::vector<std::uint8_t> poisoned = good;
   const float nan = std::nanf("");
   std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
-  field(poisoned, 16,
-        tamzor::clap::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
+  field(poisoned, 16, tamzor::clap::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
 
   struct Case {
     const char* what;

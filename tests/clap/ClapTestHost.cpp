@@ -116,8 +116,7 @@ std::unique_ptr<ClapModule> ClapModule::load(const std::string& path, std::strin
     error = "clap_entry.init failed";
     return nullptr;
   }
-  module->factory_ =
-      static_cast<const clap_plugin_factory_t*>(module->entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
+  module->factory_ = static_cast<const clap_plugin_factory_t*>(module->entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
   if (module->factory_ == nullptr) {
     error = "no plug-in factory";
     return nullptr;
@@ -192,8 +191,8 @@ namespace {
 
 const clap_host_params_t kHostParams = {HostEntries::rescan, HostEntries::clear, HostEntries::requestFlush};
 const clap_host_state_t kHostState = {HostEntries::markDirty};
-const clap_host_gui_t kHostGui = {HostEntries::resizeHintsChanged, HostEntries::requestResize,
-                                  HostEntries::requestShow, HostEntries::requestHide, HostEntries::closed};
+const clap_host_gui_t kHostGui = {HostEntries::resizeHintsChanged, HostEntries::requestResize, HostEntries::requestShow,
+                                  HostEntries::requestHide, HostEntries::closed};
 const clap_host_timer_support_t kHostTimers = {HostEntries::registerTimer, HostEntries::unregisterTimer};
 const clap_host_thread_check_t kHostThreadCheck = {HostEntries::isMainThread, HostEntries::isAudioThread};
 const clap_host_latency_t kHostLatency = {HostEntries::latencyChanged};
@@ -237,8 +236,7 @@ ClapTestHost::~ClapTestHost() {
 
 void ClapTestHost::record(std::string call, bool mainThreadOnly, bool notOnAudioThread) {
   std::lock_guard lock(mutex);
-  if ((mainThreadOnly && std::this_thread::get_id() != mainThread) || (notOnAudioThread && audioThread))
-    ++wrongThread;
+  if ((mainThreadOnly && std::this_thread::get_id() != mainThread) || (notOnAudioThread && audioThread)) ++wrongThread;
   if (calls_.size() < calls_.capacity()) calls_.push_back(std::move(call));
 }
 
