@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ClapFixture.h"
-#include "XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 namespace claptest {
 namespace {

@@ -2,7 +2,7 @@
 // own, effEditOpen with its handle, real input through SendInput, a message
 // loop with effEditIdle, the window's pixels read back and compared with the
 // Linux rendering of the same parameter values, effEditClose. Runs under
-// wine64 in a private X server (scripts/test-windows-editor.sh).
+// wine64 in a private X server (scripts/lib/test-windows-editor.sh).
 #include <gtest/gtest.h>
 
 #include <initguid.h>

@@ -32,7 +32,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 #include "host/PluginHost.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks a Windows DLL of the plug-in as a host's loader sees it:
-#   scripts/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87|--clap]
+#   scripts/lib/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87|--clap]
 # IDENTITY is the identity.sh of a configured build tree.
 # - it exports exactly VSTPluginMain and main (with --clap, the CLAP plug-in:
 #   exactly clap_entry, and no version resource is looked for);
