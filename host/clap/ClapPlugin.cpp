@@ -110,8 +110,10 @@ bool ClapPlugin::startProcessing() {
 
 void ClapPlugin::stopProcessing() { effect->dispatch(effStopProcess); }
 
-// The rate set again: the model configures itself anew before the next block,
-// clearing its filters' histories, as after a host's re-activation.
+// What the record offers towards a reset: the rate set again, so that the
+// model configures itself anew before the next block (clearing its equaliser
+// and tone-stack histories). The record has no call that clears the rest of
+// the model's state.
 void ClapPlugin::reset() { effect->dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate); }
 
 const void* ClapPlugin::extension(const char* id) const {
