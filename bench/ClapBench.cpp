@@ -47,8 +47,9 @@ void BM_ClapRealTimeFactor(benchmark::State& state) {
     std::size_t block = 0;
     for (std::size_t at = 0; at + kBlock <= input.size(); at += kBlock, ++block) {
       for (int i = 0; i < eventsPerBlock; ++i)
-        changes[static_cast<std::size_t>(i)] = {static_cast<std::uint32_t>(i * (kBlock / 8)), 2,
-                                                0.3 + 0.4 * static_cast<double>((block + static_cast<std::size_t>(i)) % 64) / 64.0};
+        changes[static_cast<std::size_t>(i)] = {
+            static_cast<std::uint32_t>(i * (kBlock / 8)), 2,
+            0.3 + 0.4 * static_cast<double>((block + static_cast<std::size_t>(i)) % 64) / 64.0};
       float* inputs[] = {const_cast<float*>(input.data() + at), const_cast<float*>(input.data() + at)};
       float* outputs[] = {outLeft.data(), outRight.data()};
       host->process(inputs, outputs, kBlock, changes, events);
