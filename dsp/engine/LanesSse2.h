@@ -106,8 +106,9 @@ inline void process(TriodeLanes& s, Lanes& x, double fs) {
   const Lanes u = sub(Vg, Vk);
   const Lanes cutoffPlate = add(s.Vs, Vk);
   Lanes Vp = select(_mm_cmplt_pd(u, broadcast(triodeCutoffVoltage)), cutoffPlate, add(evaluateFit(s.fit, u), Vk));
-  const Lanes ceiling = add(Vk, s.Vs);
-  Vp = select(_mm_cmpgt_pd(Vp, ceiling), ceiling, Vp);
+  // The ceiling where Vp lies above it: the minimum, which keeps Vp when
+  // the two are equal or either is not a number.
+  Vp = _mm_min_pd(add(Vk, s.Vs), Vp);
   s.Vp = Vp;
 
   const Lanes y = mul(sub(add(Vp, s.y), VpOld), s.kc);
@@ -117,7 +118,9 @@ inline void process(TriodeLanes& s, Lanes& x, double fs) {
   const Lanes Ia = mul(sub(s.Vs, Vp), s.gRa);
   s.Ia = Ia;
   const Lanes VkNew = mul(add(mul(mul(s.Ck, Vk), broadcast(fs)), add(Ia, Ig)), s.kk);
-  s.Vk = _mm_and_pd(_mm_cmpgt_pd(VkNew, zero), VkNew);
+  // 0 unless VkNew is above 0: the maximum, which gives its second operand
+  // for equal values and a NaN.
+  s.Vk = _mm_max_pd(VkNew, zero);
 }
 
 // ---- Biquad section -------------------------------------------------------

@@ -29,6 +29,18 @@ inline constexpr int pipelineRunLength = 32;
 // The elements of one channel's preamp as the pipeline runs them.
 enum class PreampChannel { pls, mcj };
 
+// The samples between the steps of the pipeline below, for one run. Kept
+// apart from the model, whose record is then only ever accessed at fixed
+// places, so that the compiler can hold its state in registers.
+template <typename Side>
+struct PipelineBuffers {
+  using Sample = typename SideSamples<Side>::Model;
+  Sample first[pipelineRunLength * 8];
+  Sample second[pipelineRunLength * 8];
+  Sample preamp[pipelineRunLength * 8];
+  Sample toned[pipelineRunLength * 8];
+};
+
 // The model's elements on the oversampled samples of a run, as a pipeline of
 // five steps: step k of loop pass j handles sample j - k. The model holds its
 // own copies of the elements it steps, taken from the side when it is made
@@ -44,8 +56,8 @@ struct PipelinedModel {
   using Tone = std::remove_cvref_t<decltype(std::declval<Side&>().toneStack)>;
   using DcBlocker = std::remove_cvref_t<decltype(std::declval<Side&>().dcBlocker)>;
 
-  // Loop passes after the last sample's first step until its last step.
-  static constexpr int depth = 4;
+  // Loop passes of the preamp after a sample's first step until its last.
+  static constexpr int preampDepth = 2;
 
   static constexpr int pls = Channel == PreampChannel::pls;
   // Where the side keeps the three triode stages and the sections of the channel.
@@ -91,30 +103,31 @@ struct PipelinedModel {
   Section sections[sectionCount];
   Tone toneStack;
   DcBlocker dcBlocker;
-  Sample first[pipelineRunLength * 8];
-  Sample second[pipelineRunLength * 8];
-  Sample preamp[pipelineRunLength * 8];
-  Sample toned[pipelineRunLength * 8];
 
-  // Loop pass j over the `count` samples of `in`: each step whose sample
-  // lies in the run. The last step writes the finished sample to out.
-  void step(int j, int count, const Sample* in, Halfband* out) {
+  // Loop pass j of the preamp over the `count` samples of `in`: each of its
+  // three steps whose sample lies in the run, into b.preamp.
+  [[gnu::always_inline]] void stepPreamp(int j, int count, const Sample* in, PipelineBuffers<Side>& b) {
     if (j < count) {
-      stepFirst(j, in);
+      stepFirst(j, in, b);
     }
     if (const int i = j - 1; i >= 0 && i < count) {
-      stepSecond(i);
+      stepSecond(i, b);
     }
     if (const int i = j - 2; i >= 0 && i < count) {
-      stepThird(i);
+      stepThird(i, b);
     }
-    if (const int i = j - 3; i >= 0 && i < count) {
-      Sample v = limitPositiveHalf(preamp[i]);
+  }
+
+  // Loop pass j of the rest over the `count` samples of b.preamp: limiter and
+  // tone stack on sample j, power amp on sample j - 1, which it writes to out.
+  [[gnu::always_inline]] void stepOutput(int j, int count, PipelineBuffers<Side>& b, Halfband* out) {
+    if (j < count) {
+      Sample v = limitPositiveHalf(b.preamp[j]);
       filter(toneStack, v);
-      toned[i] = v;
+      b.toned[j] = v;
     }
-    if (const int i = j - 4; i >= 0 && i < count) {
-      Sample v = toned[i];
+    if (const int i = j - 1; i >= 0) {
+      Sample v = b.toned[i];
       processPowerAmp(dcBlocker, gains, v);
       out[i] = roundToFloat(v);
     }
@@ -123,39 +136,39 @@ struct PipelinedModel {
   // PLS: normal and treble input stages in parallel, mixed, driven,
   // low-passed, then the second stage. MCJ: three stages in series with
   // fixed equalisation between them.
-  void stepFirst(int j, const Sample* in) {
+  [[gnu::always_inline]] void stepFirst(int j, const Sample* in, PipelineBuffers<Side>& b) {
     if constexpr (pls) {
       const Sample v = in[j] * input;
       Sample normal = v;
       Sample treble = v;
       process(stages[0], normal, fs);
       process(stages[1], treble, fs);
-      first[j] = normal;
-      second[j] = treble;
+      b.first[j] = normal;
+      b.second[j] = treble;
     } else {
       Sample v = 2.0 * (in[j] * input);
       process(stages[0], v, fs);
       v = process(sections[0], mcjDrive(controls, v));
-      first[j] = process(sections[1], v);
+      b.first[j] = process(sections[1], v);
     }
   }
 
-  void stepSecond(int i) {
+  [[gnu::always_inline]] void stepSecond(int i, PipelineBuffers<Side>& b) {
     if constexpr (pls) {
-      const Sample treble = process(sections[0], second[i]);
-      first[i] = process(sections[1], plsMix(controls, treble, first[i]));
+      const Sample treble = process(sections[0], b.second[i]);
+      b.first[i] = process(sections[1], plsMix(controls, treble, b.first[i]));
     } else {
-      Sample v = first[i];
+      Sample v = b.first[i];
       process(stages[1], v, fs);
       v = process(sections[2], v);
-      second[i] = process(sections[3], v);
+      b.second[i] = process(sections[3], v);
     }
   }
 
-  void stepThird(int i) {
-    Sample v = pls ? first[i] : second[i];
+  [[gnu::always_inline]] void stepThird(int i, PipelineBuffers<Side>& b) {
+    Sample v = pls ? b.first[i] : b.second[i];
     process(stages[2], v, fs);
-    preamp[i] = pls ? v : mcjLevel(controls, v);
+    b.preamp[i] = pls ? v : mcjLevel(controls, v);
   }
 };
 
@@ -167,23 +180,25 @@ template <int Factor, PreampChannel Channel, typename Side, typename HostIo>
 inline void processChannelInRuns(Side& side, const BlockSettings& settings, double samplePeriod, int frames,
                                  HostIo& io) {
   using Model = PipelinedModel<Side, Channel>;
-  static_assert(2 * Factor >= Model::depth, "a host sample's model output is done two host samples later");
   typename SideSamples<Side>::Model oversampled[pipelineRunLength * Factor];
   typename SideSamples<Side>::Halfband modelOut[pipelineRunLength * Factor];
   Model model(side, settings);
+  PipelineBuffers<Side> buffers;
   for (int start = 0; start < frames; start += pipelineRunLength) {
     const int count = std::min(pipelineRunLength, frames - start);
-    for (int i = 0; i < count + 2; ++i) {
-      if (i < count) {
-        const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - (start + i));
-        upCascade<Factor>(side, io.read(start + i, s), oversampled + i * Factor);
-      }
-      for (int k = 0; k < Factor; ++k) {
-        model.step(i * Factor + k, count * Factor, oversampled, modelOut);
-      }
-      if (i >= 2) {
-        io.write(start + i - 2, downCascade<Factor>(side, modelOut + (i - 2) * Factor));
-      }
+    for (int i = 0; i < count; ++i) {
+      const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - (start + i));
+      upCascade<Factor>(side, io.read(start + i, s), oversampled + i * Factor);
+    }
+    const int n = count * Factor;
+    for (int j = 0; j < n + Model::preampDepth; ++j) {
+      model.stepPreamp(j, n, oversampled, buffers);
+    }
+    for (int j = 0; j < n + 1; ++j) {
+      model.stepOutput(j, n, buffers, modelOut);
+    }
+    for (int i = 0; i < count; ++i) {
+      io.write(start + i, downCascade<Factor>(side, modelOut + i * Factor));
     }
   }
   model.writeBack();
