@@ -1,8 +1,9 @@
 #pragma once
 
 // One side for the pipelined model in builds with TAMZOR_SSE2: the model's
-// elements are those of the side's AmpChain, one sample at a time in double,
-// while each half-band filter runs its two branches in the two lanes of one
+// elements are those of the side's AmpChain, one sample at a time in double
+// but for PLS's two input stages, which take the same samples and run in the
+// two lanes of one vector (dsp/engine/LanesSse2.h); each half-band filter runs its two branches in the two lanes of one
 // vector (dsp/engine/HalfbandBranchesSse2.h), gathered from the chain at the
 // start of a block and scattered back at its end. Between the filters and
 // the model, samples travel as doubles holding float values, two
@@ -56,7 +57,18 @@ template <>
 struct SideSamples<MonoLanes> {
   using Model = double;
   using Halfband = double;
+  // PLS's normal input stage in lane 0, the treble one in lane 1.
+  using InputStagePair = TriodeLanes;
 };
+
+// PLS's two input stages on the sample v: the normal stage's output to
+// normal, the treble stage's to treble.
+inline void processInputPair(TriodeLanes& pair, double v, double fs, double& normal, double& treble) {
+  Lanes x = broadcast(v);
+  process(pair, x, fs);
+  normal = leftLane(x);
+  treble = rightLane(x);
+}
 
 // Lane 0 or lane 1 of v in both lanes.
 inline Lanes lowInBoth(Lanes v) { return _mm_unpacklo_pd(v, v); }

@@ -66,6 +66,9 @@ struct PipelinedModel {
   static constexpr int sectionRoles[4] = {pls ? plsTrebleShelf : mcjFirstShelf, pls ? plsLowpass : mcjFirstLowpass,
                                           mcjSecondShelf, mcjSecondLowpass};
   static constexpr int sectionCount = pls ? 2 : 4;
+  using StagePair = typename SideSamples<Side>::InputStagePair;
+  // Whether PLS's input stages run together, in the lanes of stagePair.
+  static constexpr bool pairedInputs = pls && !std::is_same_v<StagePair, NoStagePair>;
 
   PipelinedModel(Side& sideState, const BlockSettings& blockSettings)
       : side(sideState),
@@ -78,14 +81,20 @@ struct PipelinedModel {
     for (int k = 0; k < 3; ++k) {
       stages[k] = side.triodes[stageRoles[k]];
     }
+    if constexpr (pairedInputs) {
+      gather(stagePair, side.triodes[plsNormalStage], side.triodes[plsTrebleStage]);
+    }
     for (int k = 0; k < sectionCount; ++k) {
       sections[k] = side.preampFilters[sectionRoles[k]];
     }
   }
 
   void writeBack() const {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = pairedInputs ? 2 : 0; k < 3; ++k) {
       side.triodes[stageRoles[k]] = stages[k];
+    }
+    if constexpr (pairedInputs) {
+      scatter(stagePair, side.triodes[plsNormalStage], side.triodes[plsTrebleStage]);
     }
     for (int k = 0; k < sectionCount; ++k) {
       side.preampFilters[sectionRoles[k]] = sections[k];
@@ -100,6 +109,7 @@ struct PipelinedModel {
   const double input;
   const double fs;
   Triode stages[3];
+  StagePair stagePair;
   Section sections[sectionCount];
   Tone toneStack;
   DcBlocker dcBlocker;
@@ -137,7 +147,9 @@ struct PipelinedModel {
   // low-passed, then the second stage. MCJ: three stages in series with
   // fixed equalisation between them.
   [[gnu::always_inline]] void stepFirst(int j, const Sample* in, PipelineBuffers<Side>& b) {
-    if constexpr (pls) {
+    if constexpr (pairedInputs) {
+      processInputPair(stagePair, in[j] * input, fs, b.first[j], b.second[j]);
+    } else if constexpr (pls) {
       const Sample v = in[j] * input;
       Sample normal = v;
       Sample treble = v;
