@@ -3,13 +3,18 @@
 // The model software-pipelined over runs of host samples, written once for
 // every kind of side state (see dsp/engine/SideSamples.h): one side's AmpChain,
 // one side with its half-band branches in lanes, or both stereo sides in
-// lanes. Every element of the model runs in one loop in which element k works
-// on oversampled sample j - k, so neighbouring steps are independent of each
-// other. The same loop also up-samples the host sample ahead of the model and
-// down-samples the one whose model output is complete, so the filters' work
-// fills the time the model waits on its triode stages. Every element and
-// every half-band filter sees exactly the samples of the one-sample-at-a-time
-// path, in the same order, so the output is bit-identical to it.
+// lanes. The oversampled input of a run is produced first (the up-sampling
+// cascade does not depend on the model); then the preamp runs in one loop in
+// which its step k works on oversampled sample j - k, so its triode stages
+// are independent of each other within a pass; then limiter, tone stack and
+// power amp in a second loop of the same kind; last the run goes down the
+// cascade. Every element and every half-band filter sees exactly the samples
+// of the one-sample-at-a-time path, in the same order, so the output is
+// bit-identical to it.
+//
+// Measured on the development machine: interleaving the half-band cascades
+// with the model in one loop was slower than these separate loops, and the
+// model's two loops run as fast as one.
 
 #include "dsp/model/AmpChain.h"
 #include "dsp/engine/OversamplingCascade.h"
@@ -184,10 +189,7 @@ struct PipelinedModel {
   }
 };
 
-// The runs of one block with the model of one channel: per host sample, the
-// up-sampling cascade for it, the model's loop passes for its oversampled
-// samples and the down-sampling cascade for the host sample two before it,
-// whose model output the earlier passes finished.
+// The runs of one block with the model of one channel.
 template <int Factor, PreampChannel Channel, typename Side, typename HostIo>
 inline void processChannelInRuns(Side& side, const BlockSettings& settings, double samplePeriod, int frames,
                                  HostIo& io) {
@@ -219,8 +221,7 @@ inline void processChannelInRuns(Side& side, const BlockSettings& settings, doub
 // One block of a side at oversampling factor Factor, run by run. The host
 // connection io gives io.read(n, antiDenormal), host sample n as the first
 // half-band stage takes it, and takes io.write(n, d), the cascade's output d
-// for host sample n. Host sample n is read before any output at or after
-// n - 1 is written.
+// for host sample n. Each run's input is read before its output is written.
 template <int Factor, typename Side, typename HostIo>
 inline void processInRuns(Side& side, const BlockSettings& settings, double samplePeriod, int frames, HostIo& io) {
   if (settings.preamp.channelSelect == 0) {
