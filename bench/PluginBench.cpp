@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "PluckedString.h"
+#include "tests/support/TestSignals.h"
 #include "host/PluginHost.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and renders the built-in demo riff through
-# the plug-in into out/demo/.
+# Installs what is missing, builds, and renders the built-in demo riff through
+# a few settings of the amp into out/demo/ (arguments go to `tamzor demo`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-exec "${TAMZOR_BUILD_DIR:-build}/host/tamzor" demo "$@"
+exec build/host/tamzor demo "$@"

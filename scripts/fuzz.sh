@@ -10,9 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${FUZZ_JOBS:-1}
-build_dir=${TAMZOR_BUILD_DIR:-build}-fuzz
+build_dir=build-fuzz
 
-scripts/configure-clang-sanitized.sh "$build_dir" -DTAMZOR_FUZZ=ON -DTAMZOR_BUILD_TESTS=OFF -DTAMZOR_BUILD_CLI=OFF
+cmake --preset fuzz >/dev/null
 cmake --build "$build_dir" --target chunk_fuzz dispatcher_fuzz
 
 # The editor must find no display: opening it has to fail cleanly.

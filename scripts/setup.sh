@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then
-# configures and builds the project into build/ (or $TAMZOR_BUILD_DIR).
+# configures and builds the release configuration into build/.
+#   scripts/setup.sh [extra cmake arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,8 @@ packages=(
   # the command-line tool's cabinet stage and spectrum pictures (cairo above)
   libfftw3-dev libsamplerate0-dev
   xvfb xauth
+  # the code style check
+  clang-format
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
   # readable reports): the AddressSanitizer pass and the fuzz targets
   clang libclang-rt-14-dev llvm
@@ -19,8 +22,7 @@ packages=(
   gcc-multilib g++-multilib qemu-user googletest
 )
 
-scripts/install-missing.sh "${packages[@]}"
+scripts/lib/install-missing.sh "${packages[@]}"
 
-build_dir=${TAMZOR_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build "$build_dir"
+cmake --preset release "$@" >/dev/null
+cmake --build build

@@ -1,6 +1,6 @@
 // Batch takes on several threads in one process, each loading its own
 // plug-in instance and cabinet: meant to run under ThreadSanitizer as well
-// (scripts/test-cli-tsan.sh), where every shared access must be ordered.
+// (scripts/lib/test-tsan.sh), where every shared access must be ordered.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 

@@ -1,7 +1,7 @@
 #include "dsp/engine/AmpEngine.h"
 
-#include "EngineRender.h"
-#include "PluckedString.h"
+#include "tests/support/EngineRender.h"
+#include "tests/support/TestSignals.h"
 #include "FrequencyContent.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "dsp/engine/AmpEngine.h"
 #include "dsp/engine/RateConfiguration.h"
 
-#include "EngineRender.h"
-#include "PluckedString.h"
+#include "tests/support/EngineRender.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "CAnimKnob.h"
 #include "CFrame.h"
 #include "COnOffButton.h"
-#include "FrameFixture.h"
-#include "TestImages.h"
+#include "tests/support/FrameFixture.h"
+#include "tests/support/TestImages.h"
 #include "editor/RIDuvaro.h"
 #include "plugin/AudioEffectX.h"
 

@@ -1,8 +1,9 @@
 // The built DLL's editor in a Windows host: a top-level window of the test's
-// own, effEditOpen with its handle, real input through SendInput, a message
-// loop with effEditIdle, the window's pixels read back and compared with the
+// own, effEditOpen with its handle, real input through SendInput (the input
+// back end for the gesture table in EditorGestures.h), a message loop with
+// effEditIdle, the window's pixels read back and compared with the
 // Linux rendering of the same parameter values, effEditClose. Runs under
-// wine64 in a private X server (scripts/test-windows-editor.sh).
+// wine64 in a private X server (scripts/lib/test-windows-editor.sh).
 #include <gtest/gtest.h>
 
 #include <initguid.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorGestures.h"
 #include "ImageDecoding.h"
 #include "host/PluginHost.h"
 
@@ -28,10 +30,8 @@ namespace {
 
 using tamzor::host::HostRequest;
 using tamzor::host::Plugin;
+using namespace editortest;
 
-constexpr VstInt32 kInput = 0, kChannel = 1, kDrive = 2, kContour = 7, kVolume = 9, kBoost = 12;
-constexpr VstIntPtr kVirtUp = 12;
-constexpr int kPanelWidth = 660, kPanelHeight = 248;
 constexpr int kParentWidth = 700, kParentHeight = 320;
 
 LRESULT CALLBACK parentProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -68,7 +68,7 @@ int childCount(HWND parent) {
   return count;
 }
 
-class EditorWin32Test : public ::testing::Test {
+class EditorWin32Test : public ::testing::Test, public InputBackEnd {
 protected:
   void SetUp() override {
     parent = makeParent();
@@ -96,7 +96,7 @@ protected:
 
   // The host's message loop with effEditIdle about 40 times a second, until
   // `done` holds or `rounds` have passed.
-  void pumpUntil(const std::function<bool()>& done, int rounds = 100) {
+  void pumpUntil(const std::function<bool()>& done, int rounds = 100) override {
     for (int i = 0; i < rounds; ++i) {
       pumpMessages();
       plugin->dispatch(effEditIdle);
@@ -118,9 +118,9 @@ protected:
   }
   HWND editorWindow() const { return GetWindow(parent, GW_CHILD); }
 
-  // Real input at panel coordinates (which may lie outside the panel).
-  void moveTo(int x, int y) {
-    POINT screen{x, y};
+  // Real input at panel coordinates.
+  void moveTo(PanelPoint at) {
+    POINT screen{at.x, at.y};
     ClientToScreen(parent, &screen);
     INPUT input{};
     input.type = INPUT_MOUSE;
@@ -159,60 +159,68 @@ protected:
     held.clear();
     if (GetAsyncKeyState(VK_LBUTTON) < 0) mouse(MOUSEEVENTF_LEFTUP);
   }
-  void clickAt(int x, int y, WORD modifier = 0) {
-    moveTo(x, y);
-    if (modifier != 0) key(modifier, true);
+  void click(const Click& click) override {
+    const WORD modifier = click.modifier == Modifier::shift     ? VK_SHIFT
+                          : click.modifier == Modifier::control ? VK_CONTROL
+                                                                : 0;
+    moveTo(click.at);
+    if (modifier != 0) {
+      // Under wine the pointer's move comes back from the X server with the
+      // X server's modifier state, which would undo a modifier key sent
+      // before it: the loop runs until it is in.
+      pumpUntil([] { return false; }, 4);
+      key(modifier, true);
+    }
     mouse(MOUSEEVENTF_LEFTDOWN);
     mouse(MOUSEEVENTF_LEFTUP);
     if (modifier != 0) key(modifier, false);
   }
-  // A drag from (x, y) in steps of 10 pixels to (x + dx, y + dy),
-  // interleaved with the host's idle.
-  void drag(int x, int y, int dx, int dy, WORD modifier = 0) {
-    moveTo(x, y);
-    if (modifier != 0) key(modifier, true);
+  // A drag with a modifier goes as window messages posted to the editor's
+  // window, carrying the modifier in their key state: under wine, modifier
+  // keys sent with SendInput do not last, as wine takes them from the X
+  // server again when the pointer moves.
+  void drag(const Drag& drag) override {
+    if (drag.modifier != Modifier::none) {
+      postedDrag(drag);
+      return;
+    }
+    moveTo(drag.from);
     mouse(MOUSEEVENTF_LEFTDOWN);
-    const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
-    for (int step = 1; step <= steps; ++step) {
-      moveTo(x + dx * step / steps, y + dy * step / steps);
+    for (int step = 1; step <= drag.steps(); ++step) {
+      moveTo(drag.after(step));
       plugin->dispatch(effEditIdle);
     }
     mouse(MOUSEEVENTF_LEFTUP);
-    if (modifier != 0) key(modifier, false);
   }
-
-  // The same as window messages posted to the editor's window, carrying
-  // modifier keys in their key state. (Under wine, modifier keys sent with
-  // SendInput do not last: wine takes them from the X server again as the
-  // pointer moves.)
-  void postedDrag(int x, int y, int dx, int dy, WPARAM modifiers) {
+  void postedDrag(const Drag& drag) {
+    const WPARAM modifiers = drag.modifier == Modifier::shift ? MK_SHIFT : MK_CONTROL;
     HWND child = editorWindow();
-    PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON | modifiers, MAKELPARAM(x, y));
+    PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON | modifiers, MAKELPARAM(drag.from.x, drag.from.y));
     pumpMessages();
-    const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
-    for (int step = 1; step <= steps; ++step) {
-      PostMessageW(child, WM_MOUSEMOVE, MK_LBUTTON | modifiers,
-                   MAKELPARAM(x + dx * step / steps, y + dy * step / steps));
+    for (int step = 1; step <= drag.steps(); ++step) {
+      const PanelPoint at = drag.after(step);
+      PostMessageW(child, WM_MOUSEMOVE, MK_LBUTTON | modifiers, MAKELPARAM(at.x, at.y));
       pumpMessages();
       plugin->dispatch(effEditIdle);
     }
-    PostMessageW(child, WM_LBUTTONUP, modifiers, MAKELPARAM(x + dx, y + dy));
+    const PanelPoint end = drag.after(drag.steps());
+    PostMessageW(child, WM_LBUTTONUP, modifiers, MAKELPARAM(end.x, end.y));
     pumpMessages();
   }
-
-  // Gesture requests sent so far, as "begin 2", "automate 2", "end 2".
-  std::vector<std::string> gestureRequests() {
-    std::vector<std::string> out;
-    for (const HostRequest& r : plugin->requests()) {
-      const std::string index = std::to_string(r.index);
-      if (r.opcode == audioMasterBeginEdit) out.push_back("begin " + index);
-      if (r.opcode == audioMasterEndEdit) out.push_back("end " + index);
-      if (r.opcode == audioMasterAutomate && (out.empty() || out.back() != "automate " + index))
-        out.push_back("automate " + index);
-    }
-    plugin->clearRequests();
-    return out;
+  void wheelNotchUp(PanelPoint at) override {
+    moveTo(at);
+    mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
   }
+  void typeDownArrow() override {
+    SetFocus(editorWindow());
+    key(VK_DOWN, true);
+    key(VK_DOWN, false);
+  }
+  void press(PanelPoint at) override {
+    moveTo(at);
+    mouse(MOUSEEVENTF_LEFTDOWN);
+  }
+  void release() override { mouse(MOUSEEVENTF_LEFTUP); }
 
   HWND parent = nullptr;
   std::unique_ptr<Plugin> plugin;
@@ -282,9 +290,7 @@ std::string environment(const char* name) {
 }
 
 TEST_F(EditorWin32Test, RealInputReachesTheEffectAndTheHost) {
-  plugin->setParameter(kDrive, 0.2f);
-  plugin->setParameter(kVolume, 0.5f);
-  plugin->setParameter(kContour, 0.9f);
+  setStartingValues(*plugin);
   ASSERT_TRUE(openEditor());
   HWND child = editorWindow();
   ASSERT_NE(child, nullptr);
@@ -293,77 +299,8 @@ TEST_F(EditorWin32Test, RealInputReachesTheEffectAndTheHost) {
   EXPECT_EQ(client.right, kPanelWidth);
   EXPECT_EQ(client.bottom, kPanelHeight);
   EXPECT_TRUE(IsWindowVisible(child));
-  plugin->clearRequests();
 
-  // Drag Drive 100 pixels up.
-  drag(207, 198, 0, -100);
-  pumpUntil([&] { return plugin->getParameter(kDrive) > 0.69f; });
-  EXPECT_FLOAT_EQ(plugin->getParameter(kDrive), 0.7f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 2", "automate 2", "end 2"}));
-
-  // With Shift held: 100 pixels are a third of the range. A Shift pressed
-  // in the middle of a drag re-anchors it, so the value does not jump.
-  plugin->setParameter(kDrive, 0.2f);
-  postedDrag(207, 198, 0, -100, MK_SHIFT);
-  settle();
-  EXPECT_NEAR(plugin->getParameter(kDrive), 0.2f + 100.0f / 300.0f, 1e-6f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 2", "automate 2", "end 2"}));
-  plugin->clearRequests();
-
-  // A drag that leaves the window keeps going, and ends where it is released.
-  plugin->setParameter(kDrive, 0.9f);
-  settle();
-  drag(207, 198, 0, 100);  // to row 298, below the panel
-  settle();
-  EXPECT_FLOAT_EQ(plugin->getParameter(kDrive), 0.4f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 2", "automate 2", "end 2"}));
-
-  // Ctrl-click: back to the default.
-  clickAt(322, 198, VK_CONTROL);
-  pumpUntil([&] { return plugin->getParameter(kContour) == 0.5f; });
-  EXPECT_EQ(plugin->getParameter(kContour), 0.5f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 7", "automate 7", "end 7"}));
-
-  // A switch click.
-  clickAt(162, 204);
-  pumpUntil([&] { return plugin->getParameter(kBoost) == 1.0f; });
-  EXPECT_EQ(plugin->getParameter(kBoost), 1.0f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 12", "automate 12", "end 12"}));
-
-  // The Channel switch: only Channel itself is automated.
-  clickAt(125, 205);
-  pumpUntil([&] { return plugin->getParameter(kChannel) == 1.0f; });
-  EXPECT_EQ(plugin->getParameter(kChannel), 1.0f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 1", "automate 1", "end 1"}));
-  clickAt(125, 205);
-  pumpUntil([&] { return plugin->getParameter(kChannel) == 0.0f; });
-  EXPECT_FLOAT_EQ(plugin->getParameter(kDrive), 0.4f);  // recalled from this channel's memory
-  plugin->clearRequests();
-
-  // One wheel notch up on Volume.
-  moveTo(571, 198);
-  mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
-  pumpUntil([&] { return plugin->getParameter(kVolume) > 0.55f; });
-  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.6f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 9", "automate 9", "end 9"}));
-
-  // Keys from the host go to the knob touched last; tab moves on.
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 0.0f), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.7f);
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 1.0f), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.71f);
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, 2, nullptr, 0.0f), 0);  // tab after Volume: not handled
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, 2, nullptr, 0.0f), 1);  // tab from nothing: Input
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 0.0f), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(kInput), 0.6f);
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'q', 0, nullptr, 0.0f), 0);
-  // Keys typed into the editor's own window while it has the focus.
-  SetFocus(child);
-  key(VK_DOWN, true);
-  key(VK_DOWN, false);
-  pumpUntil([&] { return plugin->getParameter(kInput) < 0.55f; });
-  EXPECT_FLOAT_EQ(plugin->getParameter(kInput), 0.5f);
-  plugin->clearRequests();
+  playGestureTable(*plugin, *this);
 
   plugin->dispatch(effEditClose);
   pumpMessages();
@@ -373,7 +310,7 @@ TEST_F(EditorWin32Test, RealInputReachesTheEffectAndTheHost) {
 // The settings file: a name, then INDEX=VALUE for each parameter.
 struct Setting {
   std::string name;
-  float values[13];
+  float values[kParameterCount];
 };
 
 std::vector<Setting> readSettings(const std::string& path) {
@@ -390,11 +327,11 @@ std::vector<Setting> readSettings(const std::string& path) {
     while (words >> assignment) {
       const auto equals = assignment.find('=');
       const int index = std::atoi(assignment.substr(0, equals).c_str());
-      if (equals == std::string::npos || index < 0 || index > 12) continue;
+      if (equals == std::string::npos || index < 0 || index >= kParameterCount) continue;
       setting.values[index] = std::strtof(assignment.c_str() + equals + 1, nullptr);
       ++count;
     }
-    if (count == 13) settings.push_back(setting);
+    if (count == kParameterCount) settings.push_back(setting);
   }
   return settings;
 }
@@ -411,8 +348,9 @@ TEST_F(EditorWin32Test, TheWindowShowsTheLinuxRenderingPixelForPixel) {
     // Channel first: selecting a channel recalls its remembered knobs, which
     // the following values then replace.
     plugin->setParameter(kChannel, setting.values[kChannel]);
-    for (VstInt32 i = 0; i < 13; ++i) plugin->setParameter(i, setting.values[i]);
-    for (VstInt32 i = 0; i < 13; ++i) ASSERT_EQ(plugin->getParameter(i), setting.values[i]) << setting.name << " " << i;
+    for (VstInt32 i = 0; i < kParameterCount; ++i) plugin->setParameter(i, setting.values[i]);
+    for (VstInt32 i = 0; i < kParameterCount; ++i)
+      ASSERT_EQ(plugin->getParameter(i), setting.values[i]) << setting.name << " " << i;
     settle();
     // Hide and show again: the whole window is painted through WM_PAINT.
     ShowWindow(parent, SW_HIDE);
@@ -474,12 +412,11 @@ TEST_F(EditorWin32Test, OpenAndCloseCyclesLeaveNoWindowOrGraphicsObject) {
 
 TEST_F(EditorWin32Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
   ASSERT_TRUE(openEditor());
-  moveTo(207, 198);
-  mouse(MOUSEEVENTF_LEFTDOWN);  // in the middle of a drag
+  press(kDriveKnob);  // in the middle of a drag
   pumpUntil([] { return false; }, 3);
   DestroyWindow(parent);
   parent = nullptr;
-  mouse(MOUSEEVENTF_LEFTUP);
+  release();
   pumpUntil([] { return false; }, 5);
   plugin->dispatch(effEditClose);
   // Every gesture that began has ended.
@@ -499,11 +436,7 @@ TEST_F(EditorWin32Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
 TEST_F(EditorWin32Test, ClosingTheEffectWithTheEditorOpenClosesTheEditor) {
   ASSERT_TRUE(openEditor());
   ASSERT_EQ(childCount(parent), 1);
-  moveTo(207, 198);
-  mouse(MOUSEEVENTF_LEFTDOWN);  // a drag in progress
-  pumpUntil([] { return false; }, 3);
-  plugin->close();
-  mouse(MOUSEEVENTF_LEFTUP);
+  closeTheEffectMidDrag(*plugin, *this);
   pumpMessages();
   EXPECT_EQ(childCount(parent), 0);
 }

@@ -1,6 +1,7 @@
 // The built plug-in's editor in a real X server, driven like a host drives
 // it: a parent window of the host's own, effEditOpen with its id, real input
-// through the XTest extension, effEditIdle pumping, effEditClose.
+// through the XTest extension (the input back end for the gesture table in
+// EditorGestures.h), effEditIdle pumping, effEditClose.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,16 +34,14 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "XvfbServer.h"
+#include "EditorGestures.h"
+#include "tests/support/XvfbServer.h"
 #include "host/PluginHost.h"
 
 namespace {
 
-using tamzor::host::HostRequest;
 using tamzor::host::Plugin;
-
-constexpr VstIntPtr kVirtUp = 12;
-constexpr VstInt32 kInput = 0, kChannel = 1, kDrive = 2, kContour = 7, kVolume = 9, kBoost = 12;
+using namespace editortest;
 
 int hostErrors = 0;
 int countHostError(Display*, XErrorEvent*) {
@@ -55,7 +55,7 @@ int openDescriptors() {
   return count;
 }
 
-class EditorX11Test : public ::testing::Test {
+class EditorX11Test : public ::testing::Test, public InputBackEnd {
 protected:
   static void SetUpTestSuite() { server = new editortest::XvfbServer(); }
   static void TearDownTestSuite() {
@@ -93,7 +93,7 @@ protected:
   bool openEditor() {
     ERect* rect = nullptr;
     if (plugin->dispatch(effEditGetRect, 0, 0, &rect) != 1 || rect == nullptr) return false;
-    if (rect->right - rect->left != 660 || rect->bottom - rect->top != 248) return false;
+    if (rect->right - rect->left != kPanelWidth || rect->bottom - rect->top != kPanelHeight) return false;
     const bool opened = plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 1;
     pumpUntil([] { return false; }, 5);
     return opened;
@@ -101,7 +101,7 @@ protected:
 
   // Calls effEditIdle about 40 times a second until `done` holds (or up to
   // `rounds` times).
-  void pumpUntil(const std::function<bool()>& done, int rounds = 100) {
+  void pumpUntil(const std::function<bool()>& done, int rounds = 100) override {
     for (int i = 0; i < rounds; ++i) {
       XSync(display, False);
       plugin->dispatch(effEditIdle);
@@ -129,10 +129,10 @@ protected:
   }
 
   // Real input at panel coordinates.
-  void moveTo(int x, int y) {
+  void moveTo(PanelPoint at) {
     int rootX = 0, rootY = 0;
     Window ignored = 0;
-    XTranslateCoordinates(display, parent, DefaultRootWindow(display), x, y, &rootX, &rootY, &ignored);
+    XTranslateCoordinates(display, parent, DefaultRootWindow(display), at.x, at.y, &rootX, &rootY, &ignored);
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
     XSync(display, False);
   }
@@ -144,51 +144,54 @@ protected:
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, CurrentTime);
     XSync(display, False);
   }
-  void clickAt(int x, int y, KeySym modifier = NoSymbol) {
-    moveTo(x, y);
+  static KeySym keyOf(Modifier modifier) {
+    switch (modifier) {
+      case Modifier::shift:
+        return XK_Shift_L;
+      case Modifier::control:
+        return XK_Control_L;
+      case Modifier::none:
+        break;
+    }
+    return NoSymbol;
+  }
+  void click(const Click& click) override {
+    const KeySym modifier = keyOf(click.modifier);
+    moveTo(click.at);
     if (modifier != NoSymbol) key(modifier, true);
     button(1, true);
     button(1, false);
     if (modifier != NoSymbol) key(modifier, false);
   }
-  void dragUp(int x, int y, int pixels, KeySym modifier = NoSymbol) {
-    moveTo(x, y);
+  void drag(const Drag& drag) override {
+    const KeySym modifier = keyOf(drag.modifier);
+    moveTo(drag.from);
     if (modifier != NoSymbol) key(modifier, true);
     button(1, true);
-    for (int step = 10; step <= pixels; step += 10) {
-      moveTo(x, y - step);
+    for (int step = 1; step <= drag.steps(); ++step) {
+      moveTo(drag.after(step));
       plugin->dispatch(effEditIdle);  // a drag interleaved with the host's idle
     }
     button(1, false);
     if (modifier != NoSymbol) key(modifier, false);
   }
+  void wheelNotchUp(PanelPoint at) override {
+    moveTo(at);
+    button(4, true);
+    button(4, false);
+  }
+  void typeDownArrow() override {
+    XSetInputFocus(display, editorWindow(), RevertToParent, CurrentTime);
+    key(XK_Down, true);
+    key(XK_Down, false);
+  }
+  void press(PanelPoint at) override {
+    moveTo(at);
+    button(1, true);
+  }
+  void release() override { button(1, false); }
   void settle() {
     pumpUntil([] { return false; }, 8);
-  }
-
-  // Gesture requests sent so far, as "begin 2", "automate 2", "end 2".
-  static std::string label(const char* what, VstInt32 index) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%s %d", what, index);
-    return text;
-  }
-  std::vector<std::string> gestureRequests() {
-    std::vector<std::string> out;
-    for (const HostRequest& r : plugin->requests()) {
-      if (r.opcode == audioMasterBeginEdit) out.push_back(label("begin", r.index));
-      if (r.opcode == audioMasterEndEdit) out.push_back(label("end", r.index));
-      if (r.opcode == audioMasterAutomate) {
-        if (out.empty() || out.back() != label("automate", r.index)) out.push_back(label("automate", r.index));
-      }
-    }
-    plugin->clearRequests();
-    return out;
-  }
-  float lastAutomated(VstInt32 index) {
-    float value = -1.0f;
-    for (const HostRequest& r : plugin->requests())
-      if (r.opcode == audioMasterAutomate && r.index == index) value = r.opt;
-    return value;
   }
 
   static editortest::XvfbServer* server;
@@ -203,17 +206,17 @@ editortest::XvfbServer* EditorX11Test::server = nullptr;
 // Reads the editor window from the server and writes it as PNG; false when
 // it cannot. `pixels` receives the 0xRRGGBB values row by row.
 bool screenshot(Display* display, Window window, const std::string& path, std::vector<std::uint32_t>& pixels) {
-  XImage* image = XGetImage(display, window, 0, 0, 660, 248, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, 0, 0, kPanelWidth, kPanelHeight, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 660, 248);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPanelWidth, kPanelHeight);
   auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
   const int stride = cairo_image_surface_get_stride(surface) / 4;
-  pixels.assign(660 * 248, 0);
-  for (int y = 0; y < 248; ++y)
-    for (int x = 0; x < 660; ++x) {
+  pixels.assign(kPanelWidth * kPanelHeight, 0);
+  for (int y = 0; y < kPanelHeight; ++y)
+    for (int x = 0; x < kPanelWidth; ++x) {
       const auto rgb = static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff);
       data[y * stride + x] = rgb;
-      pixels[static_cast<std::size_t>(y * 660 + x)] = rgb;
+      pixels[static_cast<std::size_t>(y * kPanelWidth + x)] = rgb;
     }
   cairo_surface_mark_dirty(surface);
   XDestroyImage(image);
@@ -229,7 +232,7 @@ bool offscreenRendering(Plugin& plugin, const std::string& path, std::vector<std
   command += "' '";
   command += path;
   command += "'";
-  for (VstInt32 i = 0; i < 13; ++i) {
+  for (VstInt32 i = 0; i < kParameterCount; ++i) {
     char setting[48];
     std::snprintf(setting, sizeof setting, " %d=%.9g", i, static_cast<double>(plugin.getParameter(i)));
     command += setting;
@@ -239,91 +242,26 @@ bool offscreenRendering(Plugin& plugin, const std::string& path, std::vector<std
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
   const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
   const int stride = cairo_image_surface_get_stride(surface) / 4;
-  pixels.assign(660 * 248, 0);
-  for (int y = 0; y < 248; ++y)
-    for (int x = 0; x < 660; ++x) pixels[static_cast<std::size_t>(y * 660 + x)] = data[y * stride + x] & 0xffffff;
+  pixels.assign(kPanelWidth * kPanelHeight, 0);
+  for (int y = 0; y < kPanelHeight; ++y)
+    for (int x = 0; x < kPanelWidth; ++x)
+      pixels[static_cast<std::size_t>(y * kPanelWidth + x)] = data[y * stride + x] & 0xffffff;
   cairo_surface_destroy(surface);
   return true;
 }
 
 TEST_F(EditorX11Test, RealInputReachesTheEffectAndTheHost) {
-  plugin->setParameter(kDrive, 0.2f);
-  plugin->setParameter(kVolume, 0.5f);
-  plugin->setParameter(kContour, 0.9f);
+  setStartingValues(*plugin);
   ASSERT_TRUE(openEditor());
   const Window child = editorWindow();
   ASSERT_NE(child, 0u);
   XWindowAttributes attributes{};
   XGetWindowAttributes(display, child, &attributes);
-  EXPECT_EQ(attributes.width, 660);
-  EXPECT_EQ(attributes.height, 248);
+  EXPECT_EQ(attributes.width, kPanelWidth);
+  EXPECT_EQ(attributes.height, kPanelHeight);
   EXPECT_EQ(attributes.map_state, IsViewable);
-  plugin->clearRequests();
 
-  // Drag Drive 100 pixels up.
-  dragUp(207, 198, 100);
-  pumpUntil([&] { return plugin->getParameter(kDrive) > 0.69f; });
-  settle();
-  EXPECT_FLOAT_EQ(plugin->getParameter(kDrive), 0.7f);
-  EXPECT_FLOAT_EQ(lastAutomated(kDrive), 0.7f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 2", "automate 2", "end 2"}));
-
-  // The same with Shift held: 100 pixels are a third of the range.
-  plugin->setParameter(kDrive, 0.2f);
-  dragUp(207, 198, 100, XK_Shift_L);
-  settle();
-  EXPECT_NEAR(plugin->getParameter(kDrive), 0.2f + 100.0f / 300.0f, 1e-6f);
-  plugin->clearRequests();
-
-  // Ctrl-click: back to the default.
-  clickAt(322, 198, XK_Control_L);
-  pumpUntil([&] { return plugin->getParameter(kContour) == 0.5f; });
-  EXPECT_EQ(plugin->getParameter(kContour), 0.5f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 7", "automate 7", "end 7"}));
-
-  // A switch click.
-  clickAt(162, 204);
-  pumpUntil([&] { return plugin->getParameter(kBoost) == 1.0f; });
-  EXPECT_EQ(plugin->getParameter(kBoost), 1.0f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 12", "automate 12", "end 12"}));
-
-  // The Channel switch: only Channel itself is automated.
-  clickAt(125, 205);
-  pumpUntil([&] { return plugin->getParameter(kChannel) == 1.0f; });
-  EXPECT_EQ(plugin->getParameter(kChannel), 1.0f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 1", "automate 1", "end 1"}));
-  clickAt(125, 205);
-  pumpUntil([&] { return plugin->getParameter(kChannel) == 0.0f; });
-  // Back on the first channel, Drive comes back from that channel's memory.
-  EXPECT_NEAR(plugin->getParameter(kDrive), 0.2f + 100.0f / 300.0f, 1e-6f);
-  plugin->clearRequests();
-
-  // One wheel notch up on Volume.
-  moveTo(571, 198);
-  button(4, true);
-  button(4, false);
-  pumpUntil([&] { return plugin->getParameter(kVolume) > 0.55f; });
-  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.6f);
-  EXPECT_EQ(gestureRequests(), (std::vector<std::string>{"begin 9", "automate 9", "end 9"}));
-
-  // Keys from the host go to the knob touched last; tab moves on.
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 0.0f), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.7f);
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 1.0f), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(kVolume), 0.71f);
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, 2, nullptr, 0.0f), 0);  // tab after Volume: not handled
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, 2, nullptr, 0.0f), 1);  // tab from nothing: Input
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, kVirtUp, nullptr, 0.0f), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(kInput), 0.6f);
-  EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'q', 0, nullptr, 0.0f), 0);
-  EXPECT_EQ(plugin->dispatch(effEditKeyUp, 0, kVirtUp, nullptr, 0.0f), 0);
-  // Keys typed into the editor's own window when it has the keyboard focus.
-  XSetInputFocus(display, child, RevertToParent, CurrentTime);
-  key(XK_Down, true);
-  key(XK_Down, false);
-  pumpUntil([&] { return plugin->getParameter(kInput) < 0.55f; });
-  EXPECT_FLOAT_EQ(plugin->getParameter(kInput), 0.5f);
-  plugin->clearRequests();
+  playGestureTable(*plugin, *this);
 
   // What the server shows is what the toolkit renders offscreen.
   settle();
@@ -370,7 +308,7 @@ TEST_F(EditorX11Test, OpenAndCloseCyclesLeakNothingAndRestoreTheErrorHandler) {
 
 TEST_F(EditorX11Test, AParentDestroyedBeforeCloseDoesNotHurtTheHost) {
   ASSERT_TRUE(openEditor());
-  moveTo(162, 204);
+  moveTo(kBoostSwitch);
   XDestroyWindow(display, parent);
   XSync(display, False);
   parent = 0;
@@ -398,7 +336,7 @@ TEST_F(EditorX11Test, OpenAnswersZeroWhenNoWindowCanBeMadeAndWorksLater) {
   // The editor stayed closed and opens normally once a window can be made.
   ASSERT_TRUE(openEditor());
   EXPECT_EQ(childCount(), 1);
-  clickAt(162, 204);
+  click({kBoostSwitch});
   pumpUntil([&] { return plugin->getParameter(kBoost) == 1.0f; });
   EXPECT_EQ(plugin->getParameter(kBoost), 1.0f);
   plugin->dispatch(effEditClose);
@@ -409,7 +347,7 @@ TEST_F(EditorX11Test, TheEditorRunsOnAHostThreadOtherThanTheEffectsCreator) {
   plugin->setParameter(kBoost, 0.0f);
   std::thread userInterface([&] {
     ASSERT_TRUE(openEditor());
-    clickAt(162, 204);
+    click({kBoostSwitch});
     pumpUntil([&] { return plugin->getParameter(kBoost) == 1.0f; });
     plugin->dispatch(effEditClose);
   });
@@ -423,11 +361,7 @@ TEST_F(EditorX11Test, TheEditorRunsOnAHostThreadOtherThanTheEffectsCreator) {
 TEST_F(EditorX11Test, ClosingTheEffectWithTheEditorOpenClosesTheEditor) {
   ASSERT_TRUE(openEditor());
   ASSERT_EQ(childCount(), 1);
-  moveTo(207, 198);
-  button(1, true);  // a drag in progress
-  pumpUntil([] { return false; }, 3);
-  plugin->close();
-  button(1, false);
+  closeTheEffectMidDrag(*plugin, *this);
   XSync(display, False);
   EXPECT_EQ(childCount(), 0);
 }

@@ -5,8 +5,8 @@
 #include "CAnimKnob.h"
 #include "CBitmap.h"
 #include "COnOffButton.h"
-#include "FrameFixture.h"
-#include "TestImages.h"
+#include "tests/support/FrameFixture.h"
+#include "tests/support/TestImages.h"
 
 using guitest::Journal;
 using testimages::pixelAt;

@@ -3,7 +3,7 @@
 
 #include "CBitmap.h"
 #include "ImageDecoding.h"
-#include "TestImages.h"
+#include "tests/support/TestImages.h"
 
 using testimages::makeBitmap;
 using testimages::makePng;

@@ -7,7 +7,7 @@
 #include "CAnimKnob.h"
 #include "CBitmap.h"
 #include "CDrawContext.h"
-#include "FrameFixture.h"
+#include "tests/support/FrameFixture.h"
 
 using guitest::Journal;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LoadedPlugin.h"
-#include "tests/dsp/PluckedString.h"
+#include "tests/support/TestSignals.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LoadedPlugin.h"
-#include "tests/dsp/PluckedString.h"
+#include "tests/support/TestSignals.h"
 
 #if defined(__SSE__)
 #include <xmmintrin.h>

@@ -6,8 +6,8 @@
 
 #include "dsp/engine/AmpEngine.h"
 
-#include "EngineRender.h"
-#include "PluckedString.h"
+#include "tests/support/EngineRender.h"
+#include "tests/support/TestSignals.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,8 +1,11 @@
 #pragma once
 
-// A deterministic test signal that sounds like a guitar: plucked strings
-// (a Karplus-Strong delay line with a lowpass in its loop) playing a short
-// riff again and again. Header-only so tests, tools and benchmarks share it.
+// The test signals of the model, plug-in and benchmark tests: a sine, and a
+// deterministic riff that sounds like a guitar (plucked strings, each a
+// Karplus-Strong delay line with a lowpass in its loop, playing a short riff
+// again and again). The golden render and the benchmarks' figures are pinned
+// to this riff sample for sample, so it stays as it is; the tool's demo plays
+// its own, richer string model (host/cli/demo/PluckedString.h).
 
 #include <algorithm>
 #include <cmath>

@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
-# The Windows editor end to end, after scripts/test-windows.sh has built the
+# The Windows editor end to end, after scripts/lib/test-windows.sh has built the
 # DLLs and the x64 tree: checks that every DLL carries the images, renders the reference panels with the Linux build's tamzor-panel,
 # then runs the Windows host test under wine64 in a private X server. It opens
 # the x64 DLL's editor in a window of its own, drives it with real input,
 # compares the window's pixels with the references and saves the panel as
 # Windows draws it (panel-windows.png in the x64 tree's tests/editor).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 started=$SECONDS
-scripts/install-missing.sh wine64 xvfb xauth
+scripts/lib/install-missing.sh wine64 xvfb xauth
 
-build_dir=${TAMZOR_BUILD_DIR:-build}
-x64=$(realpath -m "${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}/x64")
+build_dir=build
+x64=$(realpath -m build-windows/x64)
 . "$x64/identity.sh"
 
 echo "test-windows-editor: the images bound into each DLL"
 for target in "x64 x64" "x86 x86" "x86-nosse2 x86"; do
   read -r name arch <<<"$target"
   echo " $name"
-  scripts/check-windows-resources.sh "dist/windows/$name/$TAMZOR_MODULE_NAME.dll" "$arch"
+  scripts/lib/check-windows-resources.sh "dist/windows/$name/$TAMZOR_MODULE_NAME.dll" "$arch"
 done
 
 cmake --build "$build_dir" --target tamzor-panel

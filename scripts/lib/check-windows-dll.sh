@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks a Windows DLL of the plug-in as a host's loader sees it:
-#   scripts/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87]
+#   scripts/lib/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87]
 # IDENTITY is the identity.sh of a configured build tree.
 # - it exports exactly VSTPluginMain and main;
 # - it imports only system DLLs (its C++ runtime is linked in statically);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a Windows DLL of the plug-in carries the editor's images as
 # resources, read from its resource directory with binutils' objdump:
-#   scripts/check-windows-resources.sh DLL x64|x86
+#   scripts/lib/check-windows-resources.sh DLL x64|x86
 # type "PNG" numbers 1 to 6 and bitmap (type 2) number 128, each in US English
 # (language 0x409). Prints one line and exits non-zero when any is missing.
 set -uo pipefail

@@ -6,7 +6,7 @@
 #
 # qemu-i386 runs SSE2 code some 20 times slower than native and x87 code
 # (emulated in software) some 300 to 500 times slower, so each configuration
-# runs a subset:
+# runs a subset (the filters are in CMakePresets.json):
 # - SSE2: everything but the frequency-analysis tests of the sound and of the
 #   half-band responses (AmpSoundTest, HalfbandFilter.Responses...) and the
 #   recovery from enormous samples (HugeSampleTest, seconds of audio at many
@@ -19,25 +19,12 @@
 #   mathematics functions, which the native and SSE2 passes run.
 # The render comparisons of the model library built three ways run natively.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build_dir=${TAMZOR_BUILD_DIR:-build}
-# Test cases left out under emulation, as GoogleTest filters.
-filter_sse2='-AmpSoundTest.*:HalfbandFilter.ResponsesMeetPassbandCornerAndStopband:HugeSampleTest.*'
-filter_x87="${filter_sse2}:AmpEngineTest.*:Factors/FactorTest.*:ConfigurationMailboxTest.*:RateConfigurationTest.*"
-filter_x87+=':DetMathAccuracy.*:AudioTest.*:Biquad.ProcessRealises*:ToneStack.ProcessRealises*'
-filter_x87+=':ToneStack.PassesNothing*:PreampTest.McjBoostSettles*'
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
+cd "$(dirname "$0")/../.."
+
 start=$(date +%s)
 for config in sse2 x87; do
-  dir=${build_dir}-i386-${config}
-  filter_var=filter_${config}
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386-${config}.cmake \
-    -DTAMZOR_EDITOR=OFF -DTAMZOR_BUILD_CLI=OFF -DTAMZOR_BUILD_BENCH=OFF "${launcher[@]}" \
-    "-DTAMZOR_EMULATED_GTEST_FILTER=${!filter_var}" >/dev/null
+  dir=build-i386-${config}
+  cmake --preset "i386-${config}" >/dev/null
   cmake --build "$dir" --target dsp_tests plugin_tests plugin_abi_transcript golden_render
   echo "test-32bit: ${config} under qemu-i386"
   ctest --test-dir "$dir" -j2 --output-on-failure -R '^(dsp_tests|plugin_tests|plugin_abi_transcript|golden_render|dsp_.*generator)'

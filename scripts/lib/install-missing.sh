@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian packages that are not installed yet.
-#   scripts/install-missing.sh PACKAGE...
+#   scripts/lib/install-missing.sh PACKAGE...
 set -euo pipefail
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the three Windows DLLs (scripts/build-windows.sh) and tests them:
 # - every DLL: exports, imports, machine type and version resource; the 32-bit
-#   x87 one also has no SSE instruction (scripts/check-windows-dll.sh);
+#   x87 one also has no SSE instruction (scripts/lib/check-windows-dll.sh);
 # - x64: the plug-in's ABI tests and ABI transcript, the host layer's, the
 #   model's, the toolkit's and the editor's tests, the concurrency stress test
 #   and the golden render, cross-built and run under wine64 in a private wine
@@ -9,13 +9,13 @@
 # 32-bit Windows programs cannot run here (wine64 runs 64-bit programs only),
 # so the 32-bit DLLs are checked but not executed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 started=$SECONDS
 
-scripts/install-missing.sh wine64 googletest
-TAMZOR_WINDOWS_TESTS=ON scripts/build-windows.sh "$@"
+scripts/lib/install-missing.sh wine64 googletest
+scripts/build-windows.sh "$@"
 
-build_root=${TAMZOR_WINDOWS_BUILD_DIR:-build-windows}
+build_root=build-windows
 . "$build_root/x64/identity.sh"
 module=$TAMZOR_MODULE_NAME.dll
 failed=0
@@ -24,7 +24,7 @@ echo "test-windows: checking the DLLs"
 for target in "x64 x64" "x86 x86" "x86-nosse2 x86 --x87"; do
   read -r name arch x87 <<<"$target"
   echo " $name"
-  scripts/check-windows-dll.sh "$build_root/x64/identity.sh" "dist/windows/$name/$module" "$arch" $x87 || failed=1
+  scripts/lib/check-windows-dll.sh "$build_root/x64/identity.sh" "dist/windows/$name/$module" "$arch" $x87 || failed=1
 done
 
 x64=$build_root/x64

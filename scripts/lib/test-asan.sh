@@ -3,10 +3,10 @@
 # UndefinedBehaviorSanitizer (with leak checking) into build-asan/ and runs
 # every test there: any invalid access, leak or undefined behaviour fails it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-asan_dir=${TAMZOR_BUILD_DIR:-build}-asan
+cd "$(dirname "$0")/../.."
+asan_dir=build-asan
 
-scripts/configure-clang-sanitized.sh "$asan_dir"
+cmake --preset asan >/dev/null
 cmake --build "$asan_dir"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1"
