@@ -4,11 +4,12 @@
 // every kind of side state (see dsp/engine/SideSamples.h): one side's AmpChain,
 // one side with its half-band branches in lanes, or both stereo sides in
 // lanes. The oversampled input of a run is produced first (the up-sampling
-// cascade does not depend on the model); then the preamp runs in one loop in
+// cascade does not depend on the model, and runs in the loop that takes the
+// run before down the cascade); then the preamp runs in one loop in
 // which its step k works on oversampled sample j - k, so its triode stages
 // are independent of each other within a pass; then limiter, tone stack and
 // power amp in a second loop of the same kind; last the run goes down the
-// cascade. Every element and every half-band filter sees exactly the samples
+// cascade, beside the next run's up-sampling. Every element and every half-band filter sees exactly the samples
 // of the one-sample-at-a-time path, in the same order, so the output is
 // bit-identical to it.
 //
@@ -189,7 +190,9 @@ struct PipelinedModel {
   }
 };
 
-// The runs of one block with the model of one channel.
+// The runs of one block with the model of one channel. The down-sampling of
+// one run and the up-sampling of the next share one loop: the two cascades
+// are independent chains of short steps, which the processor overlaps.
 template <int Factor, PreampChannel Channel, typename Side, typename HostIo>
 inline void processChannelInRuns(Side& side, const BlockSettings& settings, double samplePeriod, int frames,
                                  HostIo& io) {
@@ -198,12 +201,15 @@ inline void processChannelInRuns(Side& side, const BlockSettings& settings, doub
   typename SideSamples<Side>::Halfband modelOut[pipelineRunLength * Factor];
   Model model(side, settings);
   PipelineBuffers<Side> buffers;
+  const auto up = [&](int n, typename SideSamples<Side>::Model* out) {
+    const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - n);
+    upCascade<Factor>(side, io.read(n, s), out);
+  };
+  for (int i = 0; i < std::min(pipelineRunLength, frames); ++i) {
+    up(i, oversampled + i * Factor);
+  }
   for (int start = 0; start < frames; start += pipelineRunLength) {
     const int count = std::min(pipelineRunLength, frames - start);
-    for (int i = 0; i < count; ++i) {
-      const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - (start + i));
-      upCascade<Factor>(side, io.read(start + i, s), oversampled + i * Factor);
-    }
     const int n = count * Factor;
     for (int j = 0; j < n + Model::preampDepth; ++j) {
       model.stepPreamp(j, n, oversampled, buffers);
@@ -211,8 +217,17 @@ inline void processChannelInRuns(Side& side, const BlockSettings& settings, doub
     for (int j = 0; j < n + 1; ++j) {
       model.stepOutput(j, n, buffers, modelOut);
     }
-    for (int i = 0; i < count; ++i) {
-      io.write(start + i, downCascade<Factor>(side, modelOut + i * Factor));
+    // This run's output, and the next run's input into the buffer this
+    // run's model has finished with.
+    const int next = start + pipelineRunLength;
+    const int nextCount = std::max(0, std::min(pipelineRunLength, frames - next));
+    for (int i = 0; i < std::max(count, nextCount); ++i) {
+      if (i < nextCount) {
+        up(next + i, oversampled + i * Factor);
+      }
+      if (i < count) {
+        io.write(start + i, downCascade<Factor>(side, modelOut + i * Factor));
+      }
     }
   }
   model.writeBack();
@@ -221,7 +236,8 @@ inline void processChannelInRuns(Side& side, const BlockSettings& settings, doub
 // One block of a side at oversampling factor Factor, run by run. The host
 // connection io gives io.read(n, antiDenormal), host sample n as the first
 // half-band stage takes it, and takes io.write(n, d), the cascade's output d
-// for host sample n. Each run's input is read before its output is written.
+// for host sample n. Each host sample is read before its output, or any
+// later one, is written.
 template <int Factor, typename Side, typename HostIo>
 inline void processInRuns(Side& side, const BlockSettings& settings, double samplePeriod, int frames, HostIo& io) {
   if (settings.preamp.channelSelect == 0) {
