@@ -25,7 +25,7 @@ struct HalfbandBranches {
 template <int N>
 inline void gather(HalfbandBranches<N>& branches, const HalfbandFilter<N>& filter) {
   for (int s = 0; s < N / 2; ++s) {
-    const auto lanesOf = [s](const float (&values)[N]) {
+    const auto lanesOf = [s](const float(&values)[N]) {
       return both(static_cast<double>(values[2 * s]), static_cast<double>(values[2 * s + 1]));
     };
     branches.coefficients[s] = lanesOf(filter.coefficients);

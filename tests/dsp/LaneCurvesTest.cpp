@@ -60,8 +60,8 @@ TEST(LaneCurves, ExponentialMatchesTheScalarFunction) {
 #if TAMZOR_SSE2
   // The range the vector steps take, its edges, and far beyond (overflow,
   // underflow, subnormal results).
-  for (const auto& values : {sweep(-30.0, 5.0, 7001), sweep(-701.0, -699.0, 401), sweep(699.0, 701.0, 401),
-                             sweep(-760.0, 720.0, 2963)}) {
+  for (const auto& values :
+       {sweep(-30.0, 5.0, 7001), sweep(-701.0, -699.0, 401), sweep(699.0, 701.0, 401), sweep(-760.0, 720.0, 2963)}) {
     expectSameBits(values, tamzor::dsp::expLanes, [](double x) { return tamzor::detmath::exp(x); });
   }
 #else
@@ -72,7 +72,8 @@ TEST(LaneCurves, ExponentialMatchesTheScalarFunction) {
 TEST(LaneCurves, PowerAmpCurveMatchesTheScalarCurve) {
 #if TAMZOR_SSE2
   // Every cell of the table, the bounds of the interpolated range and beyond.
-  for (const auto& values : {sweep(-200.0, 200.0, 40013), sweep(-180.001, -179.999, 200), sweep(179.999, 180.001, 200)}) {
+  for (const auto& values :
+       {sweep(-200.0, 200.0, 40013), sweep(-180.001, -179.999, 200), sweep(179.999, 180.001, 200)}) {
     expectSameBits(values, tamzor::dsp::shapeLanes, [](double x) { return tamzor::dsp::shape(x); });
   }
 #else
