@@ -23,22 +23,23 @@ struct MonoLanes {
         preampFilters(chain.preampFilters),
         toneStack(chain.toneStack),
         dcBlocker(chain.dcBlocker) {
-    gather(upStage1, chain.upStage1);
-    gather(downStage1, chain.downStage1);
-    gather(upStage2, chain.upStage2);
-    gather(downStage2, chain.downStage2);
-    gather(upStage3, chain.upStage3);
-    gather(downStage3, chain.downStage3);
+    forEachHalfband(*this, chain, [](auto& branches, const auto& filter) { gather(branches, filter); });
   }
 
   // Gives the half-band states back to the chain.
   void scatterTo(AmpChain& chain) const {
-    scatter(upStage1, chain.upStage1);
-    scatter(downStage1, chain.downStage1);
-    scatter(upStage2, chain.upStage2);
-    scatter(downStage2, chain.downStage2);
-    scatter(upStage3, chain.upStage3);
-    scatter(downStage3, chain.downStage3);
+    forEachHalfband(*this, chain, [](const auto& branches, auto& filter) { scatter(branches, filter); });
+  }
+
+  // Calls visit(branches, filter) for each half-band filter of the side.
+  template <typename Mono, typename Chain, typename Visit>
+  static void forEachHalfband(Mono& mono, Chain& chain, Visit&& visit) {
+    visit(mono.upStage1, chain.upStage1);
+    visit(mono.downStage1, chain.downStage1);
+    visit(mono.upStage2, chain.upStage2);
+    visit(mono.downStage2, chain.downStage2);
+    visit(mono.upStage3, chain.upStage3);
+    visit(mono.downStage3, chain.downStage3);
   }
 
   TriodeStage (&triodes)[6];
