@@ -13,6 +13,9 @@ packages=(
   # the command-line tool's cabinet stage and spectrum pictures (cairo above)
   libfftw3-dev libsamplerate0-dev
   xvfb xauth
+  # tamzor play: JACK (the server for the tests and for users without
+  # PipeWire, and the client library) and the live cabinet's convolution
+  jackd2 libjack-jackd2-dev libzita-convolver-dev
   # the code style check
   clang-format
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for

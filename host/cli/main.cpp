@@ -26,10 +26,9 @@ struct Command {
 };
 
 constexpr std::array commands{
-    Command{"render", tamzor::cli::runRender},
-    Command{"info", tamzor::cli::runInfo},
-    Command{"preset", tamzor::cli::runPreset},
-    Command{"demo", tamzor::cli::runDemo},
+    Command{"render", tamzor::cli::runRender}, Command{"info", tamzor::cli::runInfo},
+    Command{"preset", tamzor::cli::runPreset}, Command{"demo", tamzor::cli::runDemo},
+    Command{"play", tamzor::cli::runPlay},
 };
 
 const Command* findCommand(const std::string& name) {

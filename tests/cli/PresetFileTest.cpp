@@ -86,6 +86,21 @@ TEST(PresetFile, LongProgramNameKeepsATerminator) {
   EXPECT_EQ(decodePreset(bytes, "x")->programName, std::string(27, 'x'));
 }
 
+TEST(PresetFile, ABanksNoteTravelsInTheReservedFieldWithATerminator) {
+  PresetFile preset = programPreset();
+  preset.kind = PresetKind::bank;
+  preset.programName.clear();
+  preset.bankNote = "program=3\ncab=2x12\n";
+  std::vector<unsigned char> bytes = encodePreset(preset);
+  ASSERT_EQ(bytes.size(), 160u + 208u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[28])), preset.bankNote);
+  EXPECT_EQ(decodePreset(bytes, "x")->bankNote, preset.bankNote);
+  preset.bankNote = std::string(200, 'n');
+  bytes = encodePreset(preset);
+  EXPECT_EQ(bytes[28 + 127], 0);
+  EXPECT_EQ(decodePreset(bytes, "x")->bankNote, std::string(127, 'n'));
+}
+
 TEST(PresetFile, MalformedFilesAreRefusedWithTheReason) {
   const std::vector<unsigned char> good = encodePreset(programPreset());
   struct Case {

@@ -15,5 +15,6 @@ Status runRender(const Arguments& arguments);
 Status runInfo(const Arguments& arguments);
 Status runPreset(const Arguments& arguments);
 Status runDemo(const Arguments& arguments);
+Status runPlay(const Arguments& arguments);
 
 }  // namespace tamzor::cli

@@ -16,6 +16,7 @@ enum class ExitCode : int {
   file = 2,          // missing, unreadable or unwritable file, unsupported format
   plugin = 3,        // library not loadable / not a VST 2.4 plug-in, preset refused
   batch = 4,         // some takes of a batch failed; the others were written
+  server = 5,        // play: no JACK server to play through
   interrupted = 130  // stopped by SIGINT or SIGTERM
 };
 

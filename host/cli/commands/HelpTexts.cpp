@@ -12,6 +12,7 @@ commands:
   info                    show the plug-in's identity, parameters and programs
   preset save FILE        write a .fxp program or .fxb bank preset
   preset show FILE        show what a .fxp or .fxb preset holds
+  play                    play through the amp live: a JACK client with the panel
   help [COMMAND]          show help for a command (also: tamzor COMMAND --help)
   --version               show the tool's version
 
@@ -24,6 +25,7 @@ exit codes:
   2    file error: missing, unreadable or unwritable file, unsupported or damaged file
   3    plug-in error: library not loadable or not a VST 2.4 plug-in, preset refused
   4    batch: some takes failed (each is reported); the others were written
+  5    play: no JACK server is running
   130  interrupted (Ctrl-C); no output file is left behind
 )";
 
@@ -136,6 +138,60 @@ options:
   --plugin PATH        the plug-in library to load
   -q, --quiet          print nothing on success
   -h, --help           show this help
+)";
+
+const char* const playHelp = R"(usage: tamzor play [options]
+
+Plays through the amp live as a JACK client (jackd, or PipeWire's JACK), with
+the plug-in's panel in a window. The client has audio inputs in_1 and in_2,
+outputs out_1 and out_2 and a MIDI input midi_in; the sample rate and period
+are the server's (JACK_DEFAULT_SERVER names another server than the default).
+By default the first physical capture port feeds both inputs (a guitar is
+mono) and the outputs go to the first two physical playback ports.
+
+The whole bank, the program selected and the cabinet are saved in
+$XDG_CONFIG_HOME/tamzor/play.fxb (~/.config/tamzor/play.fxb) within a second of
+any change and on quit, and restored at the next start; the options below
+apply on top of them. A damaged file is set aside with a warning.
+
+If the server stops, play keeps its settings and panel and looks for a server
+every second; when one is back it registers its ports again and restores its
+connections.
+
+options:
+  --name NAME          the JACK client's name (default tamzor)
+  --in PORT[,PORT]     capture port(s) to connect: one feeds both inputs
+  --out PORT,PORT      playback ports for out_1 and out_2
+  --no-connect         connect nothing; leave the patching to you
+  --program N          select program N (0 to 9)
+  --preset FILE        then load a .fxp program or .fxb bank preset
+  --set NAME=VALUE     then set a parameter by its name to VALUE in 0..1
+                       (repeatable, as for render)
+  --cab CAB            a speaker cabinet after the amp, as for render: none
+                       (the default the first time), 4x12-closed, 2x12,
+                       1x12-open or an impulse response file. It adds no
+                       latency when the period is a multiple of 64 frames.
+  --midi-map FILE      replace the MIDI map: one 'CC PARAMETER-NAME' per line
+  --fresh              start from the plug-in's defaults, not the saved state
+  --no-editor          run without the panel (also when there is no display)
+  --plugin PATH        the plug-in library to load
+  -q, --quiet          no status line
+  -v, --verbose        report the connections, the server's events and the
+                       JACK frame the first processed period started at
+  -h, --help           show this help
+
+MIDI (any channel): Program Change 0 to 9 selects that program. Control
+changes by default: CC 4 Drive, CC 7 Volume, CC 11 Input, CC 80 Channel,
+CC 81 MCJ Boost. A switch (Channel, MCJ Boost, Mono/Stereo, LowQ/HighQ) turns
+on at 64 and above; other parameters take value / 127.
+
+On a terminal a status line shows, once a second: the DSP load JACK reports,
+the xruns so far, the input peak in dBFS (CLIP when it reached full scale),
+the program and the latency from input to output (JACK's capture and playback
+latencies plus the amp's own).
+
+Stop with Ctrl-C, SIGTERM or by closing the window. Exit code 5: no JACK
+server is running.
 )";
 
 }  // namespace tamzor::cli

@@ -12,5 +12,6 @@ extern const char* const presetHelp;
 extern const char* const presetSaveHelp;
 extern const char* const presetShowHelp;
 extern const char* const demoHelp;
+extern const char* const playHelp;
 
 }  // namespace tamzor::cli

@@ -68,7 +68,9 @@ std::vector<unsigned char> encodePreset(const PresetFile& preset) {
     bytes.insert(bytes.end(), preset.programName.begin(), preset.programName.begin() + static_cast<long>(kept));
     bytes.insert(bytes.end(), programNameField - kept, 0);
   } else {
-    bytes.insert(bytes.end(), 128, 0);
+    const std::size_t kept = std::min(preset.bankNote.size(), bankNoteField - 1);
+    bytes.insert(bytes.end(), preset.bankNote.begin(), preset.bankNote.begin() + static_cast<long>(kept));
+    bytes.insert(bytes.end(), bankNoteField - kept, 0);
   }
   putBigEndian(bytes, static_cast<std::int32_t>(preset.chunk.size()));
   bytes.insert(bytes.end(), preset.chunk.begin(), preset.chunk.end());
@@ -105,6 +107,9 @@ Outcome<PresetFile> decodePreset(const std::vector<unsigned char>& bytes, const 
   if (preset.kind == PresetKind::program) {
     const auto* name = reinterpret_cast<const char*>(bytes.data() + 28);
     preset.programName.assign(name, std::find(name, name + programNameField, '\0'));
+  } else {
+    const auto* note = reinterpret_cast<const char*>(bytes.data() + 28);
+    preset.bankNote.assign(note, std::find(note, note + bankNoteField, '\0'));
   }
   const std::int64_t chunkSize = bigEndianAt(bytes, headerSize - 4);
   const auto available = static_cast<std::int64_t>(bytes.size() - headerSize);

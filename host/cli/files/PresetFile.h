@@ -9,7 +9,7 @@
 //   16  fxID, plug-in unique ID        16  fxID, plug-in unique ID
 //   20  fxVersion, plug-in version     20  fxVersion, plug-in version
 //   24  numParams                      24  numPrograms
-//   28  prgName[28], zero padded       28  future[128], zero
+//   28  prgName[28], zero padded       28  future[128], zero padded text
 //   56  chunkSize                      156 chunkSize
 //   60  chunk                          160 chunk
 #pragma once
@@ -30,12 +30,16 @@ struct PresetFile {
   std::int32_t pluginVersion = 0;
   std::int32_t count = 0;   // numParams of a program file, numPrograms of a bank file
   std::string programName;  // program files only, at most 27 characters kept
+  // Bank files only: text in the header's reserved field, at most 127
+  // characters; empty (all zeros) unless a host keeps notes of its own there.
+  std::string bankNote;
   std::vector<unsigned char> chunk;
 };
 
 inline constexpr std::size_t programHeaderSize = 60;
 inline constexpr std::size_t bankHeaderSize = 160;
 inline constexpr std::size_t programNameField = 28;
+inline constexpr std::size_t bankNoteField = 128;
 
 std::vector<unsigned char> encodePreset(const PresetFile& preset);
 

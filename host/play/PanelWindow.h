@@ -1,0 +1,38 @@
+// The plug-in's own panel in a top-level X11 window of play's: titled with
+// the product's name, the editor's size (660 x 248), not resizable, with an
+// icon. The editor is opened inside it with effEditOpen, like any host
+// does, and kept alive with effEditIdle from the control thread's loop.
+// Closing the window (the window manager's close button) asks play to quit.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/PluginHost.h"
+
+namespace tamzor::play {
+
+class PanelWindow {
+public:
+  // Opens the window and the editor in it; nothing, with the reason in
+  // `problem`, when there is no display or the plug-in has no editor.
+  static std::unique_ptr<PanelWindow> open(host::Plugin& plugin, std::string& problem);
+  ~PanelWindow();
+  PanelWindow(const PanelWindow&) = delete;
+  PanelWindow& operator=(const PanelWindow&) = delete;
+
+  // Handles the window's events and gives the editor its idle time.
+  void pump();
+  bool closeRequested() const { return closing; }
+
+private:
+  explicit PanelWindow(host::Plugin& owner);
+
+  host::Plugin& plugin;
+  struct X11;
+  std::unique_ptr<X11> x11;
+  bool editorOpen = false;
+  bool closing = false;
+};
+
+}  // namespace tamzor::play

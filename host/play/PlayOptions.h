@@ -1,0 +1,28 @@
+// What `tamzor play` was asked to do, from its command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cabinet/CabinetOption.h"
+#include "session/PluginSettings.h"
+
+namespace tamzor::play {
+
+struct PlayOptions {
+  std::string clientName = "tamzor";
+  std::vector<std::string> inputs;   // --in: one or two ports, else the first physical capture port
+  std::vector<std::string> outputs;  // --out: two ports, else the first two physical playback ports
+  bool connect = true;               // false with --no-connect
+  std::string pluginPath;
+  cli::SettingsRequest settings;
+  std::optional<cli::CabinetRequest> cabinet;  // --cab, else the saved choice
+  std::optional<std::string> midiMapPath;
+  bool editor = true;    // false with --no-editor
+  bool quiet = false;    // no status line
+  bool verbose = false;  // connections, server events and the first frame processed
+  bool fresh = false;    // ignore the saved state
+};
+
+}  // namespace tamzor::play

@@ -1,0 +1,137 @@
+#include "play/StateFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+
+#include "files/FileBytes.h"
+#include "files/PresetFile.h"
+#include "render/PendingOutputFile.h"
+
+namespace tamzor::play {
+
+namespace {
+
+constexpr std::size_t stateSizeLimit = 16u << 20;
+
+// A cabinet path too long for the field is not remembered (the next start
+// has no cabinet unless --cab names one).
+std::string noteFor(const PlayState& state) {
+  const std::string program = "program=" + std::to_string(state.program) + "\n";
+  const std::string cabinet = "cab=" + state.cabinet + "\n";
+  return program.size() + cabinet.size() < cli::bankNoteField ? program + cabinet : program;
+}
+
+// Reads "program=N\ncab=VALUE\n"; false when the text is not such a note.
+bool readNote(const std::string& note, PlayState& state) {
+  std::istringstream lines(note);
+  std::string line;
+  bool sawProgram = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("program=", 0) == 0) {
+      char* end = nullptr;
+      const long program = std::strtol(line.c_str() + 8, &end, 10);
+      if (end == line.c_str() + 8 || *end != '\0' || program < 0 || program > 1 << 20) return false;
+      state.program = static_cast<int>(program);
+      sawProgram = true;
+    } else if (line.rfind("cab=", 0) == 0) {
+      state.cabinet = line.substr(4);
+      if (state.cabinet.empty()) return false;
+    }
+  }
+  return sawProgram;
+}
+
+void warn(const std::string& text) { std::fprintf(stderr, "tamzor: warning: %s\n", text.c_str()); }
+
+}  // namespace
+
+std::string stateFilePath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path folder;
+  if (config != nullptr && *config != '\0') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::filesystem::path(home != nullptr ? home : ".") / ".config";
+  }
+  return (folder / "tamzor" / "play.fxb").string();
+}
+
+PlayState captureState(host::Plugin& plugin, const std::string& cabinet) {
+  PlayState state;
+  std::vector<std::uint8_t> bank = plugin.chunk(false);
+  state.bank.assign(bank.begin(), bank.end());
+  state.program = plugin.currentProgram();
+  state.cabinet = cabinet;
+  return state;
+}
+
+bool applyState(host::Plugin& plugin, const PlayState& state) {
+  if (state.program < 0 || state.program >= plugin.effect()->numPrograms) return false;
+  if (plugin.setChunk(std::span<const std::uint8_t>(state.bank.data(), state.bank.size()), false) == 0) return false;
+  plugin.setProgram(state.program);
+  return true;
+}
+
+std::string setAside(const std::string& path) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string target = path + ".damaged-" + stamp;
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(target, error) && n < 1000; ++n)
+    target = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  std::filesystem::rename(path, target, error);
+  return error ? std::string() : target;
+}
+
+std::optional<PlayState> readStateFile(const std::string& path, host::Plugin& plugin) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::nullopt;
+  std::string problem;
+  PlayState state;
+  cli::Outcome<std::vector<unsigned char>> bytes = cli::readFileBytes(path, stateSizeLimit);
+  if (!bytes) {
+    problem = bytes.failure().message;
+  } else if (cli::Outcome<cli::PresetFile> file = cli::decodePreset(*bytes, path); !file) {
+    problem = file.failure().message;
+  } else if (file->kind != cli::PresetKind::bank || file->pluginId != plugin.effect()->uniqueID) {
+    problem = "it is not a bank of this plug-in";
+  } else if (!readNote(file->bankNote, state)) {
+    problem = "it lacks the program and cabinet notes";
+  } else {
+    state.bank = file->chunk;
+    if (!applyState(plugin, state)) problem = "the plug-in refused its bank";
+  }
+  if (problem.empty()) return state;
+  const std::string moved = setAside(path);
+  warn("the saved state " + cli::quoted(path) + " cannot be used (" + problem + "); " +
+       (moved.empty() ? "it is left in place" : "it was set aside as " + cli::quoted(moved)) +
+       ", and play starts from the defaults");
+  return std::nullopt;
+}
+
+cli::Status writeStateFile(const std::string& path, const PlayState& state, const AEffect& effect) {
+  cli::PresetFile file;
+  file.kind = cli::PresetKind::bank;
+  file.pluginId = effect.uniqueID;
+  file.pluginVersion = effect.version;
+  file.count = effect.numPrograms;
+  file.bankNote = noteFor(state);
+  file.chunk = state.bank;
+  const std::vector<unsigned char> bytes = cli::encodePreset(file);
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (error) return cli::fileFailure("cannot create the folder of " + cli::quoted(path) + ": " + error.message());
+  cli::Outcome<cli::PendingOutputFile> pending = cli::PendingOutputFile::create(path);
+  if (!pending) return pending.failure();
+  if (cli::Status written = pending->writeAll(bytes.data(), bytes.size())) return written;
+  return pending->commit();
+}
+
+}  // namespace tamzor::play

@@ -1,0 +1,28 @@
+// `tamzor play`'s command line: what it refuses before it looks for a server.
+#include <gtest/gtest.h>
+
+#include "commands/Commands.h"
+
+namespace {
+
+TEST(PlayArgumentsTest, MistakesAreUsageErrorsNamingTheProblem) {
+  const std::vector<std::pair<tamzor::cli::Arguments, const char*>> cases = {
+      {{"--out", "system:playback_1"}, "--out expects two ports"},
+      {{"--in", "a,b,c"}, "--in takes at most 2 ports"},
+      {{"--in", "a,"}, "--in expects PORT[,PORT]"},
+      {{"--no-connect", "--in", "a"}, "--no-connect cannot be used with --in or --out"},
+      {{"--name", ""}, "--name needs a client name"},
+      {{"--program", "x"}, "--program"},
+      {{"--set", "Drive"}, "--set expects NAME=VALUE"},
+      {{"--gain", "3"}, "unknown option '--gain'"},
+      {{"extra"}, "unexpected argument 'extra'"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const tamzor::cli::Status failure = tamzor::cli::runPlay(arguments);
+    ASSERT_TRUE(failure) << message;
+    EXPECT_EQ(failure->code, tamzor::cli::ExitCode::usage) << message;
+    EXPECT_NE(failure->message.find(message), std::string::npos) << failure->message;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The amp live through a real JACK server: a test client plays a known
+// signal into play's inputs and another records its outputs in the same
+// cycles. What comes out equals `tamzor render` of the same frames: bit for
+// bit without a cabinet (play reports the JACK frame its first period
+// started at, so the render can be given the silence play processed before
+// the signal, less any frames the server skipped), within 1e-6 relative rms
+// with the 4x12 cabinet. The
+// process callbacks run under the real-time guard, which must see nothing
+// that allocates, locks or enters the kernel.
+#include <jack/jack.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "JackServer.h"
+#include "PlayFixture.h"
+#include "TestClients.h"
+
+namespace playtest {
+namespace {
+
+constexpr int rate = 48000;
+
+struct LiveRun {
+  std::unique_ptr<PlayProcess> process;
+  std::filesystem::path folder;
+  unsigned firstFrame = 0;
+};
+
+class PlayAudioTest : public ::testing::TestWithParam<int> {
+protected:
+  // Starts one play instance named `name` on the server, with the guard.
+  LiveRun startPlay(const JackServer& server, const std::string& name, std::vector<std::string> options) {
+    LiveRun run;
+    run.folder = folder.path() / name;
+    std::filesystem::create_directories(run.folder);
+    std::map<std::string, std::string> environment = {
+        {"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", (run.folder / "config").string()}};
+#ifdef TAMZOR_RT_GUARD
+    environment["LD_PRELOAD"] = TAMZOR_RT_GUARD;
+    environment["TAMZOR_RT_GUARD_REPORT"] = (run.folder / "guard.txt").string();
+#endif
+    options.insert(options.end(), {"--name", name, "--no-connect", "--no-editor", "--quiet", "--verbose", "--fresh"});
+    run.process = std::make_unique<PlayProcess>(options, environment, run.folder);
+    return run;
+  }
+
+  void waitUntilProcessing(LiveRun& run) {
+    ASSERT_TRUE(run.process->waitFor("processing from JACK frame")) << run.process->errors();
+    run.firstFrame = *run.process->firstFrame();
+  }
+
+  // A period boundary at least `settle` after play's first period and
+  // safely in the future.
+  static jack_nframes_t startFrameAfter(const LiveRun& run, const TestClient& client, int period, double settle) {
+    const auto first = static_cast<long long>(run.firstFrame);
+    long long wanted = first + static_cast<long long>(settle * rate);
+    wanted =
+        std::max(wanted, first + static_cast<long long>(static_cast<std::int32_t>(client.frameNow() - run.firstFrame)) +
+                             rate / 2);
+    const long long periods = (wanted - first + period - 1) / period;
+    return static_cast<jack_nframes_t>(first + periods * period);
+  }
+
+  static void expectRealTimeSafe(const LiveRun& run) {
+#ifdef TAMZOR_RT_GUARD
+    std::ifstream report(run.folder / "guard.txt");
+    std::string word;
+    unsigned long callbacks = 0, violations = 0;
+    std::string first;
+    while (report >> word) {
+      if (word == "callbacks") report >> callbacks;
+      if (word == "violations") report >> violations;
+      if (word == "first") report >> first;
+    }
+    EXPECT_GT(callbacks, 100u) << "the guard saw no process callbacks";
+    EXPECT_EQ(violations, 0u) << "the process callback called " << first;
+#else
+    (void)run;
+#endif
+  }
+
+  static void connect(jack_client_t* client, const std::string& from, const std::string& to) {
+    ASSERT_EQ(jack_connect(client, from.c_str(), to.c_str()), 0) << from << " -> " << to;
+  }
+
+  TemporaryFolder folder;
+};
+
+TEST_P(PlayAudioTest, OutputEqualsTheOfflineRenderWithAndWithoutTheCabinet) {
+  const int period = GetParam();
+  JackServer server(uniqueServerName(), period);
+  ASSERT_TRUE(server.start()) << "jackd did not start";
+  const std::vector<std::string> stereo = {"--set", "Mono/Stereo=1"};
+  LiveRun head = startPlay(server, "head", stereo);
+  LiveRun cab = startPlay(server, "cab", {"--set", "Mono/Stereo=1", "--cab", "4x12-closed"});
+  waitUntilProcessing(head);
+  waitUntilProcessing(cab);
+
+  SignalSource source;
+  Recorder recorder;
+  ASSERT_TRUE(source.open(server.name()));
+  ASSERT_TRUE(recorder.open(server.name(), 4));
+  for (const LiveRun* run : {&head, &cab}) {
+    const int offset = run == &head ? 1 : 3;
+    const std::string name = run == &head ? "head" : "cab";
+    for (int c = 1; c <= 2; ++c) {
+      connect(source.handle(), source.port("out_" + std::to_string(c)), name + ":in_" + std::to_string(c));
+      connect(source.handle(), name + ":out_" + std::to_string(c),
+              recorder.port("in_" + std::to_string(offset + c - 1)));
+    }
+  }
+
+  const std::vector<float> left = pluckedRiff(rate, 1.0);
+  std::vector<float> right(left.size());
+  for (std::size_t i = 0; i < left.size(); ++i) right[i] = 0.5f * left[i];
+  const std::size_t recorded = left.size() + rate / 5;  // with some of the ringing after it
+  const jack_nframes_t start =
+      std::max(startFrameAfter(head, source, period, 3.0), startFrameAfter(cab, source, period, 3.0));
+  // In the order of the cycles run: a cycle the server skips skips no sample.
+  recorder.record(start, recorded, true);
+  source.play(left, right, start, true);
+  ASSERT_TRUE(eventually([&] { return recorder.done(); }, 30s)) << "the recording did not complete";
+  EXPECT_EQ(head.process->terminate(), 0) << head.process->errors();
+  EXPECT_EQ(cab.process->terminate(), 0) << cab.process->errors();
+
+  for (const LiveRun* run : {&head, &cab}) {
+    const bool withCabinet = run == &cab;
+    SCOPED_TRACE(withCabinet ? "with the cabinet" : "without a cabinet");
+    // Play ran on silence from its first period up to the signal's start.
+    std::vector<std::string> options = {"--block", std::to_string(period), "--set", "Mono/Stereo=1"};
+    if (withCabinet) options.insert(options.end(), {"--cab", "4x12-closed"});
+    const int first = withCabinet ? 2 : 0;
+    const auto matches = [&](const std::vector<std::vector<float>>& expected) {
+      for (int c = 0; c < 2; ++c) {
+        const std::vector<float>& live = recorder.channel(first + c);
+        if (withCabinet ? relativeRmsDifference(expected[c], live) >= 1e-6 : expected[c] != live) return false;
+      }
+      return true;
+    };
+    const auto expected =
+        renderAfterSilence(run->folder, left, right, rate, options, start - run->firstFrame, period, recorded, matches);
+    ASSERT_EQ(expected.size(), 2u);
+    for (int c = 0; c < 2; ++c) {
+      const std::vector<float>& live = recorder.channel(first + c);
+      double energy = 0.0;
+      for (float sample : live) energy += static_cast<double>(sample) * sample;
+      EXPECT_GT(energy, 1.0) << "channel " << c << " is (nearly) silent";
+      if (withCabinet)
+        EXPECT_LT(relativeRmsDifference(expected[c], live), 1e-6) << "channel " << c;
+      else
+        EXPECT_TRUE(expected[c] == live) << "channel " << c << ": relative rms difference "
+                                         << relativeRmsDifference(expected[c], live);
+    }
+    expectRealTimeSafe(*run);
+  }
+}
+
+#ifdef TAMZOR_RT_GUARD
+// The guard is only a proof if it sees what it looks for.
+TEST(RealTimeGuardTest, SeesAllocationLocksAndIoInAProcessCallback) {
+  JackServer server(uniqueServerName(), 256);
+  ASSERT_TRUE(server.start());
+  TemporaryFolder folder;
+  const std::pair<const char*, const char*> cases[] = {
+      {"clean", ""}, {"allocate", "malloc"}, {"lock", "pthread_mutex_lock"}, {"write", "write"}};
+  for (const auto& [mode, first] : cases) {
+    const std::filesystem::path report = folder.path() / (std::string(mode) + ".txt");
+    const std::string command = std::string("LD_PRELOAD=") + TAMZOR_RT_GUARD +
+                                " TAMZOR_RT_GUARD_REPORT=" + report.string() + " " + TAMZOR_RT_GUARD_PROBE + " " +
+                                server.name() + " " + mode + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream file(report);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(text.find("callbacks "), std::string::npos) << mode;
+    if (*first == '\0')
+      EXPECT_NE(text.find("violations 0\n"), std::string::npos) << mode << ": " << text;
+    else
+      EXPECT_NE(text.find(std::string("first ") + first), std::string::npos) << mode << ": " << text;
+  }
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Periods, PlayAudioTest, ::testing::Values(64, 256),
+                         [](const auto& parameter) { return std::to_string(parameter.param) + "Frames"; });
+
+}  // namespace
+}  // namespace playtest

@@ -1,0 +1,29 @@
+// The status line's text.
+#include <gtest/gtest.h>
+
+#include "play/StatusLine.h"
+
+namespace {
+
+using tamzor::play::StatusFigures;
+using tamzor::play::statusText;
+
+TEST(StatusLineTest, ShowsLoadXrunsPeakProgramAndLatency) {
+  StatusFigures figures;
+  figures.dspLoadPercent = 12.34f;
+  figures.xruns = 2;
+  figures.inputPeak = 0.125f;
+  figures.program = 3;
+  figures.programName = "Lead";
+  figures.latencyMs = 5.333;
+  EXPECT_EQ(statusText(figures), "DSP 12.3% | xruns 2 | in -18.1 dBFS | 03 Lead | latency 5.3 ms");
+  figures.inputPeak = 1.0f;
+  figures.clipped = true;
+  EXPECT_NE(statusText(figures).find("in 0.0 dBFS CLIP"), std::string::npos);
+  figures.inputPeak = 0.0f;
+  EXPECT_NE(statusText(figures).find("in -inf dBFS"), std::string::npos);
+  figures.serverLost = true;
+  EXPECT_EQ(statusText(figures).rfind("no JACK server", 0), 0u);
+}
+
+}  // namespace
