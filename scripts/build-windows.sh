@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the three Windows DLLs of the plug-in with mingw-w64 (installing
 # what is missing) and puts each into dist/windows/:
-#   x64/        64-bit hosts
+#   x64/        64-bit hosts (and the CLAP plug-in, a DLL named .clap)
 #   x86/        32-bit hosts on processors with SSE2
 #   x86-nosse2/ 32-bit hosts on processors without SSE2 (x87 arithmetic)
 # Build trees go to build-windows/<name> (the presets windows-<name>); the x64
@@ -18,9 +18,14 @@ for name in x64 x86 x86-nosse2; do
   dir=build-windows/$name
   echo "build-windows: $name"
   cmake --preset "windows-$name" "$@" >/dev/null
-  cmake --build "$dir" --target tamzor_plugin
+  # The 64-bit tree also makes the CLAP plug-in (CLAP hosts on Windows are
+  # 64-bit).
+  targets=(tamzor_plugin)
+  if [ "$name" = x64 ]; then targets+=(tamzor_clap); fi
+  cmake --build "$dir" --target "${targets[@]}"
   . "$dir/identity.sh"
   mkdir -p "dist/windows/$name"
   cp "$dir/plugin/$TAMZOR_MODULE_NAME.dll" "dist/windows/$name/"
+  if [ "$name" = x64 ]; then cp "$dir/host/clap/$TAMZOR_CLAP_MODULE_NAME.clap" "dist/windows/$name/"; fi
 done
-ls -l dist/windows/*/"$TAMZOR_MODULE_NAME.dll"
+ls -l dist/windows/*/"$TAMZOR_MODULE_NAME.dll" "dist/windows/x64/$TAMZOR_CLAP_MODULE_NAME.clap"

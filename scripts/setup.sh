@@ -18,6 +18,8 @@ packages=(
   jackd2 libjack-jackd2-dev libzita-convolver-dev
   # the code style check
   clang-format
+  # a real CLAP host: its plug-in scanner lists the CLAP build in the tests
+  qtractor
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
   # readable reports): the AddressSanitizer pass and the fuzz targets
   clang libclang-rt-14-dev llvm

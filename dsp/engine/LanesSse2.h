@@ -4,13 +4,15 @@
 // SSE2 double vector (lane 0 left, lane 1 right). Each function performs, per
 // lane, exactly the IEEE double operations of its one-side counterpart in the
 // same order; branches become masks that keep the arm the one-side code would
-// take. The table lookup of the power amp curve and the exponential of the
-// limiter stay scalar per lane. Only for builds with TAMZOR_SSE2.
+// take. The exponential of the limiter and the power amp curve read their
+// tables once per lane (dsp/engine/ExpLanesSse2.h, ShapeLanesSse2.h). Only for
+// builds with TAMZOR_SSE2.
 //
-// Lanes is the compiler's vector type: besides the named operations below,
-// + - * / act lane by lane, and a double operand counts as the same value in
-// both lanes, so code written for double also runs on Lanes.
+// Lanes and its operations: dsp/engine/LaneOperationsSse2.h.
 
+#include "dsp/engine/ExpLanesSse2.h"
+#include "dsp/engine/LaneOperationsSse2.h"
+#include "dsp/engine/ShapeLanesSse2.h"
 #include "dsp/model/Biquad.h"
 #include "dsp/math/DetMath.h"
 #include "dsp/model/HalfbandFilter.h"
@@ -25,23 +27,6 @@
 #include <cstddef>
 
 namespace tamzor::dsp {
-
-using Lanes = __m128d;
-
-inline Lanes both(double left, double right) { return _mm_set_pd(right, left); }
-inline Lanes broadcast(double value) { return _mm_set1_pd(value); }
-inline double leftLane(Lanes v) { return _mm_cvtsd_f64(v); }
-inline double rightLane(Lanes v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
-inline Lanes add(Lanes a, Lanes b) { return _mm_add_pd(a, b); }
-inline Lanes sub(Lanes a, Lanes b) { return _mm_sub_pd(a, b); }
-inline Lanes mul(Lanes a, Lanes b) { return _mm_mul_pd(a, b); }
-inline Lanes select(Lanes mask, Lanes ifTrue, Lanes ifFalse) {
-  return _mm_or_pd(_mm_and_pd(mask, ifTrue), _mm_andnot_pd(mask, ifFalse));
-}
-// Rounds each lane to the nearest float (kept as a double).
-inline Lanes roundToFloat(Lanes v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
-// Lanes already hold float values as doubles.
-inline Lanes widen(Lanes v) { return v; }
 
 // A double field of a one-side record and the field of its lanes form that
 // holds it for both sides. Each record below lists its coefficients (fixed
@@ -121,8 +106,9 @@ inline void process(TriodeLanes& s, Lanes& x, double fs) {
   const Lanes u = sub(Vg, Vk);
   const Lanes cutoffPlate = add(s.Vs, Vk);
   Lanes Vp = select(_mm_cmplt_pd(u, broadcast(triodeCutoffVoltage)), cutoffPlate, add(evaluateFit(s.fit, u), Vk));
-  const Lanes ceiling = add(Vk, s.Vs);
-  Vp = select(_mm_cmpgt_pd(Vp, ceiling), ceiling, Vp);
+  // The ceiling where Vp lies above it: the minimum, which keeps Vp when
+  // the two are equal or either is not a number.
+  Vp = _mm_min_pd(add(Vk, s.Vs), Vp);
   s.Vp = Vp;
 
   const Lanes y = mul(sub(add(Vp, s.y), VpOld), s.kc);
@@ -132,7 +118,9 @@ inline void process(TriodeLanes& s, Lanes& x, double fs) {
   const Lanes Ia = mul(sub(s.Vs, Vp), s.gRa);
   s.Ia = Ia;
   const Lanes VkNew = mul(add(mul(mul(s.Ck, Vk), broadcast(fs)), add(Ia, Ig)), s.kk);
-  s.Vk = _mm_and_pd(_mm_cmpgt_pd(VkNew, zero), VkNew);
+  // 0 unless VkNew is above 0: the maximum, which gives its second operand
+  // for equal values and a NaN.
+  s.Vk = _mm_max_pd(VkNew, zero);
 }
 
 // ---- Biquad section -------------------------------------------------------
@@ -167,14 +155,12 @@ inline Lanes process(BiquadLanes& b, Lanes x) { return biquadStep(b, x); }
 
 inline Lanes limitPositiveHalf(Lanes v) {
   const Lanes positive = _mm_cmpgt_pd(v, _mm_setzero_pd());
-  const int mask = _mm_movemask_pd(positive);
-  if (mask == 0) {
+  if (_mm_movemask_pd(positive) == 0) {
     return v;
   }
-  const Lanes t = mul(broadcast(-0.025), v);
-  const double left = (mask & 1) != 0 ? detmath::exp(leftLane(t)) : 0.0;
-  const double right = (mask & 2) != 0 ? detmath::exp(rightLane(t)) : 0.0;
-  const Lanes limited = mul(broadcast(40.0), sub(broadcast(1.0), both(left, right)));
+  // A lane at or below 0 takes e^0 and keeps its own value.
+  const Lanes e = expLanes(_mm_and_pd(positive, mul(broadcast(-0.025), v)));
+  const Lanes limited = mul(broadcast(40.0), sub(broadcast(1.0), e));
   return select(positive, limited, v);
 }
 
@@ -208,8 +194,7 @@ inline void filter(ToneStackLanes& t, Lanes& x) { toneStackStep(t, x); }
 
 inline void processPowerAmp(BiquadLanes& dcBlocker, const PowerAmpGains& gains, Lanes& sample) {
   const Lanes v = mul(mul(broadcast(gains.contourMakeup), sample), broadcast(gains.powerAmpDrive));
-  const Lanes shaped = both(shape(leftLane(v)), shape(rightLane(v)));
-  sample = process(dcBlocker, shaped);
+  sample = process(dcBlocker, shapeLanes(v));
 }
 
 // ---- Half-band filters ----------------------------------------------------

@@ -1,14 +1,21 @@
 #pragma once
 
 // The model software-pipelined over runs of host samples, written once for
-// every kind of side state (see dsp/engine/SideSamples.h): one side's AmpChain, or
-// both stereo sides in lanes. The oversampled input of a run is produced
-// first (the up-sampling cascade does not depend on the model), then every
-// element of the model runs in one loop in which element k works on
-// oversampled sample j - k, so neighbouring steps are independent of each
-// other, and last the run goes down the cascade. Every element and every
-// half-band filter sees exactly the samples of the one-sample-at-a-time
-// path, in the same order, so the output is bit-identical to it.
+// every kind of side state (see dsp/engine/SideSamples.h): one side's AmpChain,
+// one side with its half-band branches in lanes, or both stereo sides in
+// lanes. The oversampled input of a run is produced first (the up-sampling
+// cascade does not depend on the model, and runs in the loop that takes the
+// run before down the cascade); then the preamp runs in one loop in
+// which its step k works on oversampled sample j - k, so its triode stages
+// are independent of each other within a pass; then limiter, tone stack and
+// power amp in a second loop of the same kind; last the run goes down the
+// cascade, beside the next run's up-sampling. Every element and every half-band filter sees exactly the samples
+// of the one-sample-at-a-time path, in the same order, so the output is
+// bit-identical to it.
+//
+// Measured on the development machine: interleaving the half-band cascades
+// with the model in one loop was slower than these separate loops, and the
+// model's two loops run as fast as one.
 
 #include "dsp/model/AmpChain.h"
 #include "dsp/engine/OversamplingCascade.h"
@@ -18,137 +25,225 @@
 #include "dsp/engine/SideSamples.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tamzor::dsp {
 
 // Host samples per run; the buffers of a run live on the stack.
 inline constexpr int pipelineRunLength = 32;
 
-// The model's elements on `count` oversampled samples of a side, as a
-// pipeline of five steps: step k of loop pass j handles sample j - k. The
-// tone stack's coefficients must be current for the block (prepareToneStack).
+// The elements of one channel's preamp as the pipeline runs them.
+enum class PreampChannel { pls, mcj };
+
+// The samples between the steps of the pipeline below, for one run. Kept
+// apart from the model, whose record is then only ever accessed at fixed
+// places, so that the compiler can hold its state in registers.
 template <typename Side>
-struct PipelinedModel {
+struct PipelineBuffers {
   using Sample = typename SideSamples<Side>::Model;
-  using Halfband = typename SideSamples<Side>::Halfband;
-
-  PipelinedModel(Side& sideState, const BlockSettings& blockSettings) : side(sideState), settings(blockSettings) {}
-
-  Side& side;
-  const BlockSettings& settings;
   Sample first[pipelineRunLength * 8];
   Sample second[pipelineRunLength * 8];
   Sample preamp[pipelineRunLength * 8];
   Sample toned[pipelineRunLength * 8];
+};
 
-  void run(const Sample* in, Halfband* out, int count) {
-    if (settings.preamp.channelSelect == 0) {
-      runPls(in, out, count);
-    } else {
-      runMcj(in, out, count);
+// The model's elements on the oversampled samples of a run, as a pipeline of
+// five steps: step k of loop pass j handles sample j - k. The model holds its
+// own copies of the elements it steps, taken from the side when it is made
+// and given back by writeBack(), so that nothing the loop stores into its
+// sample buffers can change them. The tone stack's coefficients must be
+// current for the block (prepareToneStack).
+template <typename Side, PreampChannel Channel>
+struct PipelinedModel {
+  using Sample = typename SideSamples<Side>::Model;
+  using Halfband = typename SideSamples<Side>::Halfband;
+  using Triode = std::remove_cvref_t<decltype(std::declval<Side&>().triodes[0])>;
+  using Section = std::remove_cvref_t<decltype(std::declval<Side&>().preampFilters[0])>;
+  using Tone = std::remove_cvref_t<decltype(std::declval<Side&>().toneStack)>;
+  using DcBlocker = std::remove_cvref_t<decltype(std::declval<Side&>().dcBlocker)>;
+
+  // Loop passes of the preamp after a sample's first step until its last.
+  static constexpr int preampDepth = 2;
+
+  static constexpr int pls = Channel == PreampChannel::pls;
+  // Where the side keeps the three triode stages and the sections of the channel.
+  static constexpr int stageRoles[3] = {pls ? plsNormalStage : mcjFirstStage, pls ? plsTrebleStage : mcjSecondStage,
+                                        pls ? plsSecondStage : mcjThirdStage};
+  static constexpr int sectionRoles[4] = {pls ? plsTrebleShelf : mcjFirstShelf, pls ? plsLowpass : mcjFirstLowpass,
+                                          mcjSecondShelf, mcjSecondLowpass};
+  static constexpr int sectionCount = pls ? 2 : 4;
+  using StagePair = typename SideSamples<Side>::InputStagePair;
+  // Whether PLS's input stages run together, in the lanes of stagePair.
+  static constexpr bool pairedInputs = pls && !std::is_same_v<StagePair, NoStagePair>;
+
+  PipelinedModel(Side& sideState, const BlockSettings& blockSettings)
+      : side(sideState),
+        controls(blockSettings.preamp),
+        gains(blockSettings.gains),
+        input(blockSettings.input),
+        fs(blockSettings.preamp.oversampledRate),
+        toneStack(sideState.toneStack),
+        dcBlocker(sideState.dcBlocker) {
+    for (int k = 0; k < 3; ++k) {
+      stages[k] = side.triodes[stageRoles[k]];
+    }
+    if constexpr (pairedInputs) {
+      gather(stagePair, side.triodes[plsNormalStage], side.triodes[plsTrebleStage]);
+    }
+    for (int k = 0; k < sectionCount; ++k) {
+      sections[k] = side.preampFilters[sectionRoles[k]];
     }
   }
 
-  void limitAndTone(int j) {
-    Sample v = limitPositiveHalf(preamp[j]);
-    filter(side.toneStack, v);
-    toned[j] = v;
+  void writeBack() const {
+    for (int k = pairedInputs ? 2 : 0; k < 3; ++k) {
+      side.triodes[stageRoles[k]] = stages[k];
+    }
+    if constexpr (pairedInputs) {
+      scatter(stagePair, side.triodes[plsNormalStage], side.triodes[plsTrebleStage]);
+    }
+    for (int k = 0; k < sectionCount; ++k) {
+      side.preampFilters[sectionRoles[k]] = sections[k];
+    }
+    side.toneStack = toneStack;
+    side.dcBlocker = dcBlocker;
   }
 
-  void powerAmp(int j, Halfband* out) {
-    Sample v = toned[j];
-    processPowerAmp(side.dcBlocker, settings.gains, v);
-    out[j] = roundToFloat(v);
+  Side& side;
+  const PreampControls controls;
+  const PowerAmpGains gains;
+  const double input;
+  const double fs;
+  Triode stages[3];
+  StagePair stagePair;
+  Section sections[sectionCount];
+  Tone toneStack;
+  DcBlocker dcBlocker;
+
+  // Loop pass j of the preamp over the `count` samples of `in`: each of its
+  // three steps whose sample lies in the run, into b.preamp.
+  [[gnu::always_inline]] void stepPreamp(int j, int count, const Sample* in, PipelineBuffers<Side>& b) {
+    if (j < count) {
+      stepFirst(j, in, b);
+    }
+    if (const int i = j - 1; i >= 0 && i < count) {
+      stepSecond(i, b);
+    }
+    if (const int i = j - 2; i >= 0 && i < count) {
+      stepThird(i, b);
+    }
+  }
+
+  // Loop pass j of the rest over the `count` samples of b.preamp: limiter and
+  // tone stack on sample j, power amp on sample j - 1, which it writes to out.
+  [[gnu::always_inline]] void stepOutput(int j, int count, PipelineBuffers<Side>& b, Halfband* out) {
+    if (j < count) {
+      Sample v = limitPositiveHalf(b.preamp[j]);
+      filter(toneStack, v);
+      b.toned[j] = v;
+    }
+    if (const int i = j - 1; i >= 0) {
+      Sample v = b.toned[i];
+      processPowerAmp(dcBlocker, gains, v);
+      out[i] = roundToFloat(v);
+    }
   }
 
   // PLS: normal and treble input stages in parallel, mixed, driven,
-  // low-passed, then the second stage.
-  void runPls(const Sample* in, Halfband* out, int count) {
-    // Copies, so that nothing the loop stores can change them.
-    const PreampControls c = settings.preamp;
-    const double input = settings.input;
-    const double fs = c.oversampledRate;
-    for (int j = 0; j < count + 4; ++j) {
-      if (j < count) {
-        const Sample v = in[j] * input;
-        Sample normal = v;
-        Sample treble = v;
-        process(side.triodes[plsNormalStage], normal, fs);
-        process(side.triodes[plsTrebleStage], treble, fs);
-        first[j] = normal;
-        second[j] = treble;
-      }
-      if (const int i = j - 1; i >= 0 && i < count) {
-        const Sample treble = process(side.preampFilters[plsTrebleShelf], second[i]);
-        first[i] = process(side.preampFilters[plsLowpass], plsMix(c, treble, first[i]));
-      }
-      if (const int i = j - 2; i >= 0 && i < count) {
-        Sample u = first[i];
-        process(side.triodes[plsSecondStage], u, fs);
-        preamp[i] = u;
-      }
-      if (const int i = j - 3; i >= 0 && i < count) {
-        limitAndTone(i);
-      }
-      if (const int i = j - 4; i >= 0) {
-        powerAmp(i, out);
-      }
+  // low-passed, then the second stage. MCJ: three stages in series with
+  // fixed equalisation between them.
+  [[gnu::always_inline]] void stepFirst(int j, const Sample* in, PipelineBuffers<Side>& b) {
+    if constexpr (pairedInputs) {
+      processInputPair(stagePair, in[j] * input, fs, b.first[j], b.second[j]);
+    } else if constexpr (pls) {
+      const Sample v = in[j] * input;
+      Sample normal = v;
+      Sample treble = v;
+      process(stages[0], normal, fs);
+      process(stages[1], treble, fs);
+      b.first[j] = normal;
+      b.second[j] = treble;
+    } else {
+      Sample v = 2.0 * (in[j] * input);
+      process(stages[0], v, fs);
+      v = process(sections[0], mcjDrive(controls, v));
+      b.first[j] = process(sections[1], v);
     }
   }
 
-  // MCJ: three stages in series with fixed equalisation between them.
-  void runMcj(const Sample* in, Halfband* out, int count) {
-    // Copies, so that nothing the loop stores can change them.
-    const PreampControls c = settings.preamp;
-    const double input = settings.input;
-    const double fs = c.oversampledRate;
-    for (int j = 0; j < count + 4; ++j) {
-      if (j < count) {
-        Sample v = 2.0 * (in[j] * input);
-        process(side.triodes[mcjFirstStage], v, fs);
-        v = process(side.preampFilters[mcjFirstShelf], mcjDrive(c, v));
-        first[j] = process(side.preampFilters[mcjFirstLowpass], v);
+  [[gnu::always_inline]] void stepSecond(int i, PipelineBuffers<Side>& b) {
+    if constexpr (pls) {
+      const Sample treble = process(sections[0], b.second[i]);
+      b.first[i] = process(sections[1], plsMix(controls, treble, b.first[i]));
+    } else {
+      Sample v = b.first[i];
+      process(stages[1], v, fs);
+      v = process(sections[2], v);
+      b.second[i] = process(sections[3], v);
+    }
+  }
+
+  [[gnu::always_inline]] void stepThird(int i, PipelineBuffers<Side>& b) {
+    Sample v = pls ? b.first[i] : b.second[i];
+    process(stages[2], v, fs);
+    b.preamp[i] = pls ? v : mcjLevel(controls, v);
+  }
+};
+
+// The runs of one block with the model of one channel. The down-sampling of
+// one run and the up-sampling of the next share one loop: the two cascades
+// are independent chains of short steps, which the processor overlaps.
+template <int Factor, PreampChannel Channel, typename Side, typename HostIo>
+inline void processChannelInRuns(Side& side, const BlockSettings& settings, double samplePeriod, int frames,
+                                 HostIo& io) {
+  using Model = PipelinedModel<Side, Channel>;
+  typename SideSamples<Side>::Model oversampled[pipelineRunLength * Factor];
+  typename SideSamples<Side>::Halfband modelOut[pipelineRunLength * Factor];
+  Model model(side, settings);
+  PipelineBuffers<Side> buffers;
+  const auto up = [&](int n, typename SideSamples<Side>::Model* out) {
+    const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - n);
+    upCascade<Factor>(side, io.read(n, s), out);
+  };
+  for (int i = 0; i < std::min(pipelineRunLength, frames); ++i) {
+    up(i, oversampled + i * Factor);
+  }
+  for (int start = 0; start < frames; start += pipelineRunLength) {
+    const int count = std::min(pipelineRunLength, frames - start);
+    const int n = count * Factor;
+    for (int j = 0; j < n + Model::preampDepth; ++j) {
+      model.stepPreamp(j, n, oversampled, buffers);
+    }
+    for (int j = 0; j < n + 1; ++j) {
+      model.stepOutput(j, n, buffers, modelOut);
+    }
+    // This run's output, and the next run's input into the buffer this
+    // run's model has finished with.
+    const int next = start + pipelineRunLength;
+    const int nextCount = std::max(0, std::min(pipelineRunLength, frames - next));
+    for (int i = 0; i < std::max(count, nextCount); ++i) {
+      if (i < nextCount) {
+        up(next + i, oversampled + i * Factor);
       }
-      if (const int i = j - 1; i >= 0 && i < count) {
-        Sample v = first[i];
-        process(side.triodes[mcjSecondStage], v, fs);
-        v = process(side.preampFilters[mcjSecondShelf], v);
-        second[i] = process(side.preampFilters[mcjSecondLowpass], v);
-      }
-      if (const int i = j - 2; i >= 0 && i < count) {
-        Sample v = second[i];
-        process(side.triodes[mcjThirdStage], v, fs);
-        preamp[i] = mcjLevel(c, v);
-      }
-      if (const int i = j - 3; i >= 0 && i < count) {
-        limitAndTone(i);
-      }
-      if (const int i = j - 4; i >= 0) {
-        powerAmp(i, out);
+      if (i < count) {
+        io.write(start + i, downCascade<Factor>(side, modelOut + i * Factor));
       }
     }
   }
-};
+  model.writeBack();
+}
 
 // One block of a side at oversampling factor Factor, run by run. The host
 // connection io gives io.read(n, antiDenormal), host sample n as the first
 // half-band stage takes it, and takes io.write(n, d), the cascade's output d
-// for host sample n. Each run's input is read before its output is written.
+// for host sample n. Each host sample is read before its output, or any
+// later one, is written.
 template <int Factor, typename Side, typename HostIo>
 inline void processInRuns(Side& side, const BlockSettings& settings, double samplePeriod, int frames, HostIo& io) {
-  typename SideSamples<Side>::Model oversampled[pipelineRunLength * Factor];
-  typename SideSamples<Side>::Halfband modelOut[pipelineRunLength * Factor];
-  PipelinedModel<Side> pipeline(side, settings);
-  for (int start = 0; start < frames; start += pipelineRunLength) {
-    const int count = std::min(pipelineRunLength, frames - start);
-    for (int i = 0; i < count; ++i) {
-      const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - (start + i));
-      upCascade<Factor>(side, io.read(start + i, s), oversampled + i * Factor);
-    }
-    pipeline.run(oversampled, modelOut, count * Factor);
-    for (int i = 0; i < count; ++i) {
-      io.write(start + i, downCascade<Factor>(side, modelOut + i * Factor));
-    }
+  if (settings.preamp.channelSelect == 0) {
+    processChannelInRuns<Factor, PreampChannel::pls>(side, settings, samplePeriod, frames, io);
+  } else {
+    processChannelInRuns<Factor, PreampChannel::mcj>(side, settings, samplePeriod, frames, io);
   }
 }
 

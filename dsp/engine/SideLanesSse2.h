@@ -28,6 +28,7 @@ template <>
 struct SideSamples<SideLanes> {
   using Model = Lanes;
   using Halfband = Lanes;
+  using InputStagePair = NoStagePair;
 };
 
 // Calls visit(lanesPart, leftPart, rightPart) for every part of a side.

@@ -2,6 +2,10 @@
 
 #include "dsp/engine/PipelinedModel.h"
 
+#if TAMZOR_SSE2
+#include "dsp/engine/MonoLanesSse2.h"
+#endif
+
 namespace tamzor::dsp {
 
 namespace {
@@ -16,8 +20,10 @@ struct OneSideIo {
 
   float read(int n, double antiDenormal) const { return modelInput(input[n], antiDenormal); }
 
-  void write(int n, float d) const {
-    const float v = outputSample(volume, d);
+  // d is a float value (as a double where the filters hold floats so).
+  template <typename Halfband>
+  void write(int n, Halfband d) const {
+    const float v = outputSample(volume, static_cast<float>(d));
     output[n] = v;
     if (copy != nullptr) {
       copy[n] = v;
@@ -32,7 +38,13 @@ void processSidePipelined(AmpChain& chain, const BlockSettings& settings, double
                           float* output, float* copy, int frames) {
   prepareToneStack(chain.toneStack, settings);
   OneSideIo io{input, output, copy, settings.volume};
+#if TAMZOR_SSE2
+  MonoLanes side(chain);
+  processInRuns<Factor>(side, settings, samplePeriod, frames, io);
+  side.scatterTo(chain);
+#else
   processInRuns<Factor>(chain, settings, samplePeriod, frames, io);
+#endif
 }
 
 template void processSidePipelined<2>(AmpChain&, const BlockSettings&, double, const float*, float*, float*, int);

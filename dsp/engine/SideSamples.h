@@ -11,14 +11,19 @@
 namespace tamzor::dsp {
 
 // Model: a sample between the model's elements; Halfband: a sample in and
-// out of the half-band filters.
+// out of the half-band filters; InputStagePair: the record in which the side
+// runs PLS's normal and treble input stages together (they take the same
+// samples), or NoStagePair where it runs them one after the other.
 template <typename Side>
 struct SideSamples;
+
+struct NoStagePair {};
 
 template <>
 struct SideSamples<AmpChain> {
   using Model = double;
   using Halfband = float;
+  using InputStagePair = NoStagePair;
 };
 
 // A half-band sample as a model sample.

@@ -20,11 +20,13 @@ extern const TransferPoint transferTable[transferTableSize];
 inline constexpr double transferLowerBound = -180.0;
 inline constexpr double transferUpperBound = 180.0;
 
-// Catmull-Rom interpolation between p1 (t = 0) and p2 (t = 1).
-inline double catmullRom(double p0, double p1, double p2, double p3, double t) {
-  const double m1 = (p2 - p0) * 0.5;
-  const double h = p1 - p2;
-  const double c3 = (p3 - p1) * 0.5 + (h + m1 + h);
+// Catmull-Rom interpolation between p1 (t = 0) and p2 (t = 1). Sample is
+// double, or a type with the same arithmetic lane by lane.
+template <typename Sample>
+inline Sample catmullRom(Sample p0, Sample p1, Sample p2, Sample p3, Sample t) {
+  const Sample m1 = (p2 - p0) * 0.5;
+  const Sample h = p1 - p2;
+  const Sample c3 = (p3 - p1) * 0.5 + (h + m1 + h);
   return ((c3 * t - (c3 + h + m1)) * t + m1) * t + p1;
 }
 

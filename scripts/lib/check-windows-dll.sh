@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a Windows DLL of the plug-in as a host's loader sees it:
-#   scripts/lib/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87]
+#   scripts/lib/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87|--clap]
 # IDENTITY is the identity.sh of a configured build tree.
-# - it exports exactly VSTPluginMain and main;
+# - it exports exactly VSTPluginMain and main (with --clap, the CLAP plug-in:
+#   exactly clap_entry, and no version resource is looked for);
 # - it imports only system DLLs (its C++ runtime is linked in statically);
 # - its machine type is x86-64 or i386;
 # - its version resource names the product (the effect name of its
@@ -30,8 +31,13 @@ headers=$("$objdump" -p "$dll")
 
 exports=$(awk '/\[Ordinal\/Name Pointer\] Table/{table=1; next} table && /^\t\[/{print $NF; next} table{exit}' \
   <<<"$headers" | sort | tr '\n' ' ')
-[ "$exports" = "VSTPluginMain main " ]
-check "exports exactly VSTPluginMain and main (found: $exports)" $?
+if [ "$x87" = --clap ]; then
+  [ "$exports" = "clap_entry " ]
+  check "exports exactly clap_entry (found: $exports)" $?
+else
+  [ "$exports" = "VSTPluginMain main " ]
+  check "exports exactly VSTPluginMain and main (found: $exports)" $?
+fi
 
 # System DLLs a plug-in may import; a toolchain runtime DLL (libstdc++-6,
 # libgcc_s_*, libwinpthread-1 ...) would have to be shipped beside it.
@@ -44,6 +50,8 @@ check "imports only system DLLs ($imports)${foreign:+; not system: $foreign}" $?
 file_format=$("$objdump" -f "$dll" | awk '/file format/{print $NF}')
 [ "$file_format" = "$format" ]
 check "machine type $format (found: $file_format)" $?
+
+if [ "$x87" = --clap ]; then exit $((failures > 0)); fi
 
 # The resource's texts are UTF-16; each value follows its key.
 product=$TAMZOR_EFFECT_NAME_SSE2

@@ -5,7 +5,9 @@
 # - x64: the plug-in's ABI tests and ABI transcript, the host layer's, the
 #   model's, the toolkit's and the editor's tests, the concurrency stress test
 #   and the golden render, cross-built and run under wine64 in a private wine
-#   prefix.
+#   prefix;
+# - the x64 CLAP plug-in: its exports and imports, and its tests (our CLAP
+#   test host built for Windows) under wine64.
 # The 32-bit DLLs run under wine32 on qemu-i386 in
 # scripts/lib/test-windows-32bit.sh.
 set -euo pipefail
@@ -28,8 +30,12 @@ for target in "x64 x64" "x86 x86" "x86-nosse2 x86 --x87"; do
 done
 
 x64=$build_root/x64
+echo " x64 CLAP"
+scripts/lib/check-windows-dll.sh "$build_root/x64/identity.sh" "dist/windows/x64/$TAMZOR_CLAP_MODULE_NAME.clap" x64 --clap ||
+  failed=1
+
 cmake --build "$x64" --target plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests \
-  tamzor_gui_tests tamzor_editor_tests golden_render
+  tamzor_gui_tests tamzor_editor_tests golden_render clap_tests
 
 # The prefix is created once (wine's first start takes a while) and kept
 # running for the tests by a persistent wine server, stopped at the end. Its

@@ -1,0 +1,38 @@
+#pragma once
+
+// The power amp curve (dsp/model/TransferTable.h) in both lanes of an SSE2
+// double vector: per lane the same cell, the same IEEE double operations in
+// the same order. When a lane lies outside the interpolated range (or is not
+// a number), both take the scalar curve. Only for builds with TAMZOR_SSE2.
+
+#include "dsp/engine/LaneOperationsSse2.h"
+#include "dsp/model/TransferTable.h"
+
+#include <emmintrin.h>
+
+#include <cstddef>
+
+namespace tamzor::dsp {
+
+inline Lanes shapeLanes(Lanes x) {
+  const Lanes inside =
+      _mm_and_pd(_mm_cmpgt_pd(x, broadcast(transferLowerBound)), _mm_cmplt_pd(x, broadcast(transferUpperBound)));
+  if (_mm_movemask_pd(inside) != 3) {
+    return both(shape(leftLane(x)), shape(rightLane(x)));
+  }
+  const __m128i d = _mm_cvttpd_epi32(add(mul(broadcast(10.0), x), broadcast(1999.0)));
+  const TransferPoint* const left = transferTable + _mm_cvtsi128_si32(d);
+  const TransferPoint* const right = transferTable + _mm_cvtsi128_si32(_mm_shuffle_epi32(d, 1));
+  // Point n of a lane's cell as (x, y).
+  static_assert(sizeof(TransferPoint) == 2 * sizeof(double) && offsetof(TransferPoint, y) == sizeof(double));
+  const auto point = [](const TransferPoint* cell, int n) { return _mm_loadu_pd(&cell[n].x); };
+  const Lanes x0 = _mm_unpacklo_pd(point(left, 0), point(right, 0));
+  const Lanes x1 = _mm_unpacklo_pd(point(left, 1), point(right, 1));
+  const Lanes p0 = _mm_unpackhi_pd(point(left, -1), point(right, -1));
+  const Lanes p1 = _mm_unpackhi_pd(point(left, 0), point(right, 0));
+  const Lanes p2 = _mm_unpackhi_pd(point(left, 1), point(right, 1));
+  const Lanes p3 = _mm_unpackhi_pd(point(left, 2), point(right, 2));
+  return catmullRom(p0, p1, p2, p3, (x - x0) / (x1 - x0));
+}
+
+}  // namespace tamzor::dsp

@@ -1,0 +1,69 @@
+// The state extension: the effect's bank chunk and current program behind
+// the header of StateFormat.h. A state that is not this effect's, or damaged,
+// is refused and changes nothing.
+#include <vector>
+
+#include "host/clap/ClapExtensions.h"
+#include "host/clap/ClapPlugin.h"
+#include "host/clap/StateFormat.h"
+
+namespace tamzor::clap {
+
+namespace {
+
+bool CLAP_ABI saveEntry(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
+  return stream != nullptr && stream->write != nullptr && ClapPlugin::from(plugin)->saveState(*stream);
+}
+
+bool CLAP_ABI loadEntry(const clap_plugin_t* plugin, const clap_istream_t* stream) {
+  return stream != nullptr && stream->read != nullptr && ClapPlugin::from(plugin)->loadState(*stream);
+}
+
+}  // namespace
+
+const clap_plugin_state_t kStateExtension = {saveEntry, loadEntry};
+
+bool ClapPlugin::saveState(const clap_ostream_t& stream) {
+  if (effect == nullptr) return false;
+  void* data = nullptr;
+  const VstIntPtr size = effect->dispatch(effGetChunk, 0, 0, &data);
+  if (size <= 0 || data == nullptr) return false;
+  const auto program = static_cast<std::uint32_t>(effect->dispatch(effGetProgram));
+  const std::vector<std::uint8_t> bytes = encodeState(
+      effect->record().uniqueID, program,
+      std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)));
+  // Streams may take fewer bytes than offered.
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const std::int64_t took = stream.write(&stream, bytes.data() + written, bytes.size() - written);
+    if (took <= 0 || static_cast<std::uint64_t>(took) > bytes.size() - written) return false;
+    written += static_cast<std::size_t>(took);
+  }
+  return true;
+}
+
+bool ClapPlugin::loadState(const clap_istream_t& stream) {
+  if (effect == nullptr) return false;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[4096];
+  for (;;) {
+    const std::int64_t got = stream.read(&stream, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0 || static_cast<std::uint64_t>(got) > sizeof buffer) return false;
+    if (bytes.size() + static_cast<std::size_t>(got) > kStateSizeLimit) return false;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  SavedState state;
+  if (!decodeState(bytes, effect->record().uniqueID, state)) return false;
+  if (state.program >= static_cast<std::uint32_t>(effect->record().numPrograms)) return false;
+  // The effect refuses a chunk it cannot take and then changes nothing.
+  std::vector<std::uint8_t> chunk(state.chunk.begin(), state.chunk.end());
+  if (effect->dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()) != 1) return false;
+  effect->dispatch(effSetProgram, 0, state.program);
+  // The host reads the new values itself; they are not automation.
+  feedback.postResync();
+  if (hostParams != nullptr && hostParams->rescan != nullptr) hostParams->rescan(host, CLAP_PARAM_RESCAN_VALUES);
+  return true;
+}
+
+}  // namespace tamzor::clap

@@ -1,0 +1,99 @@
+#include "host/clap/ParameterFeedback.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/clap/EffectRecord.h"
+
+namespace tamzor::clap {
+
+void ParameterFeedback::start(EffectRecord& effect) {
+  count = std::min(effect.parameterCount(), kMaxParameters);
+  takeValues(effect);
+}
+
+void ParameterFeedback::takeValues(EffectRecord& effect) {
+  for (int i = 0; i < count; ++i) known[static_cast<std::size_t>(i)] = effect.getParameter(i);
+}
+
+bool ParameterFeedback::post(Kind kind, VstInt32 index) {
+  const std::uint32_t at = tail.load(std::memory_order_relaxed);
+  if (at - head.load(std::memory_order_acquire) >= kCapacity) return false;
+  queue[at % kCapacity] = (static_cast<std::uint32_t>(kind) << 16) | (static_cast<std::uint32_t>(index) & 0xFFFFu);
+  tail.store(at + 1, std::memory_order_release);
+  return true;
+}
+
+bool ParameterFeedback::postGestureBegin(VstInt32 index) { return index >= 0 && index < count && post(kBegin, index); }
+
+bool ParameterFeedback::postGestureEnd(VstInt32 index) { return index >= 0 && index < count && post(kEnd, index); }
+
+bool ParameterFeedback::postChange() { return post(kChange, 0); }
+
+bool ParameterFeedback::postResync() { return post(kResync, 0); }
+
+void ParameterFeedback::sendGesture(const clap_output_events_t* out, std::uint16_t type, VstInt32 index,
+                                    std::uint32_t time) {
+  clap_event_param_gesture_t event{};
+  event.header.size = sizeof event;
+  event.header.time = time;
+  event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+  event.header.type = type;
+  event.param_id = static_cast<clap_id>(index);
+  if (out != nullptr && out->try_push != nullptr) out->try_push(out, &event.header);
+}
+
+void ParameterFeedback::sendChangedValues(EffectRecord& effect, const clap_output_events_t* out, std::uint32_t time) {
+  for (int i = 0; i < count; ++i) {
+    const float value = effect.getParameter(i);
+    float& told = known[static_cast<std::size_t>(i)];
+    // Compared as bits: a NaN the effect never holds must not repeat forever.
+    if (std::memcmp(&value, &told, sizeof value) == 0) continue;
+    told = value;
+    clap_event_param_value_t event{};
+    event.header.size = sizeof event;
+    event.header.time = time;
+    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+    event.header.type = CLAP_EVENT_PARAM_VALUE;
+    event.param_id = static_cast<clap_id>(i);
+    event.note_id = -1;
+    event.port_index = -1;
+    event.channel = -1;
+    event.key = -1;
+    event.value = static_cast<double>(value);
+    if (out != nullptr && out->try_push != nullptr) out->try_push(out, &event.header);
+  }
+}
+
+void ParameterFeedback::emit(EffectRecord& effect, const clap_output_events_t* out, std::uint32_t time) {
+  const std::uint32_t end = tail.load(std::memory_order_acquire);
+  std::uint32_t at = head.load(std::memory_order_relaxed);
+  for (; at != end; ++at) {
+    const std::uint32_t item = queue[at % kCapacity];
+    const auto index = static_cast<VstInt32>(item & 0xFFFFu);
+    switch (static_cast<Kind>(item >> 16)) {
+      case kBegin:
+        sendGesture(out, CLAP_EVENT_PARAM_GESTURE_BEGIN, index, time);
+        break;
+      case kEnd:
+        // The gesture's last value comes before its end.
+        sendChangedValues(effect, out, time);
+        sendGesture(out, CLAP_EVENT_PARAM_GESTURE_END, index, time);
+        break;
+      case kChange:
+        sendChangedValues(effect, out, time);
+        break;
+      case kResync:
+        takeValues(effect);
+        break;
+    }
+  }
+  head.store(at, std::memory_order_release);
+  sendChangedValues(effect, out, time);
+}
+
+void ParameterFeedback::noteHostValue(EffectRecord& effect, VstInt32 index) {
+  if (index >= 0 && index < count) known[static_cast<std::size_t>(index)] = effect.getParameter(index);
+}
+
+}  // namespace tamzor::clap

@@ -1,0 +1,128 @@
+// The state extension: a saved state loads into a fresh instance and gives
+// the same state, values and sound; a foreign or damaged one is refused and
+// changes nothing.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ClapFixture.h"
+#include "host/clap/StateFormat.h"
+
+namespace claptest {
+namespace {
+
+using ClapStateTest = ClapFixture;
+
+constexpr clap_id kDrive = 2, kChannel = 1, kVolume = 9, kBoost = 12;
+
+std::vector<float> render(ClapTestHost& host) {
+  EXPECT_TRUE(host.activate(44100.0, 1, 1024));
+  Stereo in(1024), out(1024);
+  in.left = testSignal(1024, 9);
+  in.right = in.left;
+  host.process(in.channels(), out.channels(), 1024);
+  host.deactivate();
+  out.left.insert(out.left.end(), out.right.begin(), out.right.end());
+  return out.left;
+}
+
+// An instance with settings on both channels.
+std::unique_ptr<ClapTestHost> configured(ClapModule& module) {
+  auto host = std::make_unique<ClapTestHost>(module);
+  const Change changes[] = {
+      {0, kDrive, 0.9}, {0, kVolume, 0.25}, {0, kChannel, 1.0}, {0, kDrive, 0.35}, {0, kBoost, 1.0}};
+  host->flush(changes);
+  return host;
+}
+
+TEST_F(ClapStateTest, ASavedStateLoadsIntoAFreshInstance) {
+  auto original = configured(*module);
+  std::vector<std::uint8_t> saved;
+  ASSERT_TRUE(original->save(saved));
+  ASSERT_GT(saved.size(), tamzor::clap::kStateHeaderSize);
+  const std::vector<float> sound = render(*original);
+
+  // Streams that move a few bytes at a time are followed to the end.
+  for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
+    SCOPED_TRACE(piece);
+    auto fresh = makeHost();
+    fresh->clearCalls();
+    ASSERT_TRUE(fresh->load(saved, piece));
+    for (clap_id i = 0; i < 13; ++i) EXPECT_EQ(fresh->value(i), original->value(i)) << i;
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(fresh->save(again, piece));
+    EXPECT_EQ(again, saved);
+    // The host rescans the values, once; they are not sent as changes.
+    const std::vector<std::string> calls = fresh->calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "rescan 1"), 1);
+    EXPECT_TRUE(fresh->flush().empty());
+    EXPECT_EQ(render(*fresh), sound);
+  }
+  // The remembered first channel came along too.
+  auto fresh = makeHost();
+  ASSERT_TRUE(fresh->load(saved));
+  const Change back{0, kChannel, 0.0};
+  fresh->flush({&back, 1});
+  EXPECT_EQ(fresh->value(kDrive), static_cast<double>(0.9f));
+}
+
+TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
+  auto source = configured(*module);
+  std::vector<std::uint8_t> good;
+  ASSERT_TRUE(source->save(good));
+  const std::size_t header = tamzor::clap::kStateHeaderSize;
+  // Writes a 32-bit little-endian field.
+  auto field = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  // A chunk the effect refuses, with a CRC that matches it: a value that is
+  // not a number (program 0's Drive).
+  std::vector<std::uint8_t> poisoned = good;
+  const float nan = std::nanf("");
+  std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
+  field(poisoned, 16, tamzor::clap::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"empty", [](auto& b) { b.clear(); }},
+      {"header only", [&](auto& b) { b.resize(header); }},
+      {"cut short", [](auto& b) { b.pop_back(); }},
+      {"a byte too many", [](auto& b) { b.push_back(0); }},
+      {"another effect's", [](auto& b) { b[0] ^= 0x20; }},
+      {"a newer format", [&](auto& b) { field(b, 4, 2); }},
+      {"no such program", [&](auto& b) { field(b, 8, 10); }},
+      {"size that does not match", [&](auto& b) { field(b, 12, 208); }},
+      {"a flipped bit in the chunk", [&](auto& b) { b[header + 100] ^= 0x04; }},
+      {"a chunk the effect refuses", [&](auto& b) { b = poisoned; }},
+      {"far too long", [](auto& b) { b.resize(3 << 20, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto target = makeHost();
+    const Change change{0, kVolume, 0.6};
+    target->flush({&change, 1});
+    std::vector<std::uint8_t> before, after;
+    ASSERT_TRUE(target->save(before));
+    std::vector<std::uint8_t> bytes = good;
+    c.damage(bytes);
+    target->clearCalls();
+    EXPECT_FALSE(target->load(bytes));
+    ASSERT_TRUE(target->save(after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(target->value(kVolume), static_cast<double>(0.6f));
+    for (const std::string& call : target->calls()) EXPECT_NE(call.rfind("rescan", 0), 0u) << call;
+  }
+  // A stream that fails part of the way.
+  auto target = makeHost();
+  EXPECT_FALSE(target->load(good, 16, true));
+  EXPECT_TRUE(target->load(good));
+}
+
+}  // namespace
+}  // namespace claptest
