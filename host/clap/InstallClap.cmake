@@ -24,3 +24,13 @@ if(NOT tamzor_clap_dir)
   endif()
 endif()
 file(INSTALL DESTINATION "${tamzor_clap_dir}" TYPE MODULE FILES "${tamzor_clap_file}")
+# cmake --install --strip (and packages) strip it, as install(TARGETS) does
+# for the other programs.
+if(CMAKE_INSTALL_DO_STRIP AND tamzor_strip)
+  get_filename_component(tamzor_clap_name "${tamzor_clap_file}" NAME)
+  execute_process(COMMAND "${tamzor_strip}" "$ENV{DESTDIR}${tamzor_clap_dir}/${tamzor_clap_name}"
+                  RESULT_VARIABLE tamzor_strip_status)
+  if(NOT tamzor_strip_status EQUAL 0)
+    message(FATAL_ERROR "could not strip ${tamzor_clap_name}")
+  endif()
+endif()
