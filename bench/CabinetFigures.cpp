@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the command-line tool's cabinet stage:
 //   cabinet_figures HEAD.wav   energy above 5 kHz and overall level of a
 //                              head's output (e.g. the demo's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a JACK client (LD_PRELOAD) by play_bench: wraps the process
 // callback the client registers and times every call with the monotonic
 // clock (read without a system call), into a table made before the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CLAP plug-in as a host runs it: the same sixty seconds of riff as the
 // VST 2.4 module's benchmark (PluginBench.cpp), in blocks of 512 through
 // clap_plugin.process, without events and with a Drive ramp of 8 parameter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the editor's paths: a parameter change reaching the editor (any
 // thread, must stay cheap), a full panel redraw, and an idle that redraws
 // one changed knob.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole JACK process callback of `tamzor play`, timed cycle by cycle: a
 // private jackd (dummy backend, 48 kHz, 64 frames) runs play with HighQ
 // stereo and the 4x12 cabinet while a client plays a plucked-string riff

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole plug-in as a host runs it: sixty seconds of a plucked-string riff
 // at 44.1 kHz in blocks of 512 through processReplacing of the built module.
 // Counter realtime_x: seconds of audio per second of CPU time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where the plug-in's time goes, per element of the amp model.
 
 Runs plugin_bench on one configuration under `perf record -e cpu-clock`

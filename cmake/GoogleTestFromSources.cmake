@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # GoogleTest for the tests: the installed package where it fits the target,
 # else built here from Debian's googletest sources (/usr/src/googletest), as
 # cross builds need (32-bit, Windows), for which no matching library exists.

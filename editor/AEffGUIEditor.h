@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor base with a toolkit frame: the panel rectangle, the idle timing that
 // mouse-tracking controls rely on, gesture brackets towards the host, key and
 // wheel forwarding, and the process-wide knob mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control values handed over from any thread to the editor's own thread.
 // A parameter change may arrive on the host's automation or audio thread
 // while the panel is being drawn or torn down there, so it never touches a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the panel's controls sit, which image each one shows and in which
 // order they are created (which is also the drawing order and, reversed,
 // the order of mouse hit testing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's editor: the 660 x 248 panel with nine film-strip knobs and
 // four switches, one control per parameter, kept in step with the effect in
 // both directions.

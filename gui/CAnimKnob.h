@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A knob drawn from a film strip of sub-images stacked top to bottom. It is
 // dragged linearly (right or up increases), set to its default by a
 // Ctrl-click, and stepped by the wheel and the arrow keys.

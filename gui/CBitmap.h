@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reference-counted image. Whoever creates one holds one reference; every
 // further user takes its own with remember() and gives it back with forget().
 // The pixels are premultiplied 32-bit ARGB. A bitmap whose resource is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A view with a value, a tag and a listener that hears of value changes made
 // by the user. Gestures are bracketed by beginEdit and endEdit through the
 // frame. The value is not clamped when set from outside.

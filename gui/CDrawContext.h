@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing into a frame's picture, through the toolkit's own compositor.
 #pragma once
 

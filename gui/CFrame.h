@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top view of a panel: it owns a window inside the host's window, an
 // offscreen picture, a background image and the views added to it. It draws
 // the background opaque and the views over it in the order added, gives a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse button and modifier bits, and the key record handed to the frame.
 #pragma once
 

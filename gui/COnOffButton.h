@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A two-state switch drawn from two images stacked top to bottom: the upper
 // one for value 0, the lower one for any other value. A left click toggles
 // it, shows the new state, then reports it.

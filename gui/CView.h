@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Something drawn in a frame at a fixed rectangle that may take mouse and
 // key input. A frame owns the views added to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing the toolkit does, on a PixelImage: fills, opaque copies and
 // blends of (a part of) another picture, each limited to a clip rectangle
 // and to the target's bounds. Plain integer code, so every platform composes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a frame needs from the program that made it: gesture brackets, the
 // idle work a mouse-tracking control asks for, and the knob mode.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding of embedded images into premultiplied 32-bit pictures. Both
 // answer nothing for data they cannot read.
 #pragma once

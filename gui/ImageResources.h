@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where bitmaps made from a resource number find their bytes. The toolkit
 // does not know the program's resources; the program installs a lookup.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each operating system provides behind Platform.h; one implementation
 // per system is built.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window without a screen: it records what the frame presents and replays
 // injected input, so frames can be driven headless.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer arithmetic of the toolkit's pictures, the same on every
 // platform: premultiplying decoded pixels, reducing 16-bit channels and
 // blending one premultiplied pixel over another.

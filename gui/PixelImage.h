@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture in memory: rows of 32-bit pixels, top row first, no padding.
 // Each pixel is 0xAARRGGBB with premultiplied alpha (every colour channel is
 // at most the alpha). In memory on a little-endian machine the bytes read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the toolkit and the operating system: a millisecond clock,
 // sleeping, and the window in which a frame lives. The frame composes its
 // picture itself; a window only shows the finished picture and delivers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a picture as a PNG file (8-bit RGBA, colours divided back by the
 // alpha), for tools that save what the toolkit draws.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG decoding on Windows with the system's image codecs (WIC). The codec
 // hands out the file's pixels in their own format; they are taken as
 // straight RGBA with 8 or 16 bits per channel, and the reduction to 8 bits

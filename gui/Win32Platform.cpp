@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating system services on Windows: the millisecond tick count,
 // Sleep, OLE for the editor's thread, and Win32 child windows.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame's window on Windows: a child of the host's window that shows the
 // frame's finished picture on WM_PAINT (and whenever the frame redraws) and
 // hands mouse, wheel and key input straight to the frame. A left-button drag

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps X errors on the toolkit's own display connections from ending the
 // host process. Xlib's error handlers are process-wide, so the trap filters:
 // errors of a registered display are recorded and swallowed, all others go to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating system services on Linux: a monotonic clock, sleeping and
 // X11 child windows.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame's window on X11: a child of the host's window, created on a display
 // connection of its own and used only from the thread that drives the editor.
 // It shows the frame's finished picture through cairo-xlib, which copies it

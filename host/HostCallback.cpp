@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host callback shared by every loaded plug-in and the per-instance
 // recording behind it.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-instance host state: the recorded requests and how to answer them, and
 // the registry through which the host callback finds an instance.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host side of the VST 2.4 ABI: loads a plug-in library the way a host does
 // (dlopen or LoadLibrary, VSTPluginMain or main, the effect record's entries)
 // and records every request the plug-in sends to its host.

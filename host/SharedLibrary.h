@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a shared library and finding its symbols, the one platform
 // dependent step of the host layer: dlopen on POSIX systems, LoadLibrary on
 // Windows (PosixLibrary.cpp, WindowsLibrary.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DLLs through the Windows loader.
 #include <windows.h>
 

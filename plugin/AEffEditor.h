@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Root class of the effect's editor. The effect owns its editor through this
 // interface and forwards the host's editor opcodes to these operations; the
 // GUI editor base and the concrete editor derive from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Base class of a VST 2.4 effect: owns the effect record the host sees, holds
 // the host callback and the editor, routes the base dispatcher opcodes
 // (0 to 24) to virtual operations and wraps the base host requests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extended effect base: routes the extended dispatcher opcodes (25 to 79) to
 // virtual operations with their default answers and wraps the extended host
 // requests. It has no fields of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bounded text copies for buffers handed over by the host. A bound of N means
 // at most N characters and a terminating zero at position N at the latest, so
 // the destination holds N + 1 bytes. A negative bound writes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's exported entry point, under its two names VSTPluginMain and
 // main. Everything else in the library is hidden (see exports.map; the
 // Windows DLL exports both names through exports.def).

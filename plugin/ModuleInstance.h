@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's own module, through which the editor finds the images bound
 // into it. On Windows this is the instance handle (HINSTANCE) that the
 // library's process entry receives; elsewhere the images are compiled into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thirteen parameters: their indices, the record of their values in
 // storage order, and the per-channel memory of the preamp's two channels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which dispatcher opcodes carry a pointer the effect reads or writes. Such an
 // opcode with a null pointer does nothing and answers 0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program as stored in the bank and exchanged as a chunk: 208 bytes,
 // little-endian, no header. A bank chunk is ten records back to back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect: a two-channel valve amp head with thirteen parameters, ten
 // programs kept as chunks, and per-channel memory of the preamp settings.
 #pragma once

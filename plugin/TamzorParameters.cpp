@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter model: storing values into the live values and the current
 // program, the per-channel memory and its recall, derived values, and the
 // names, labels and display texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program bank: defaults, selection, names and the two chunk formats.
 #include <cmath>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value-to-string helpers behind AudioEffect's dB2string, Hz2string,
 // ms2string, float2string and int2string. Each writes into a caller's buffer of
 // maxLen + 1 bytes and never beyond it. Digits are truncated, never rounded,

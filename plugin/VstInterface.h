@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VST 2.4 plug-in interface declarations: the effect record shared with the
 // host, the opcode numbers in both directions, the flags, the callback types
 // and the small records the effect and its editor exchange with the host.

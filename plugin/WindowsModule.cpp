@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows library's process entry: it keeps the module instance handle
 // for the editor's resources and does nothing else.
 #include "plugin/ModuleInstance.h"

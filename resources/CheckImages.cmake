@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks at configure time that the committed images have the sizes, frame
 # layouts and pixel formats the editor relies on.
 

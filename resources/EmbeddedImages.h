@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image files' bytes; the definitions are generated at build time from
 // the files in resources/images.
 #pragma once

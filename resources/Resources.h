@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's images, embedded in the library: the six PNG images
 // (numbers 1 to 6) and the panel background (bitmap 128).
 #pragma once

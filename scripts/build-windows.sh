@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the three Windows DLLs of the plug-in with mingw-w64 (installing
 # what is missing) and puts each into dist/windows/:
 #   x64/        64-bit hosts (and the CLAP plug-in, a DLL named .clap)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Formats the project's C++ sources with .clang-format, or with --check lists
 # the files that differ from it and fails.
 #   scripts/format.sh [--check]

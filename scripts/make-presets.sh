@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the factory presets (.fxp programs) into presets/, or into DIR, from
 # the settings below through `tamzor preset save`: the same settings always
 # give the same bytes. Channel comes first in each list, since switching

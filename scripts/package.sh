@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the release packages in dist/:
 #   <package>_<version>_amd64.deb      the Debian package (CPack): everything
 #                                       `cmake --install` installs, under /usr

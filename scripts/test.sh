@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs the tests.
 #   scripts/test.sh           the full matrix (what CI runs)
 #   scripts/test.sh --quick   the contributor's loop: the release build's CTest
@@ -32,6 +33,7 @@ pass() {  # name, command...
 
 scripts/setup.sh
 pass "code style" scripts/format.sh --check
+pass "licence lines" scripts/lib/licence-headers.sh --check
 pass "release build" ctest --test-dir build --output-on-failure -j2
 if [ "$quick" = 1 ]; then
   echo "=== test: quick loop passed in $((SECONDS - started)) s"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the two 32-bit Linux toolchains share: gcc with -m32 and the flags of
 # the configuration (TAMZOR_I386_FLAGS, set by the including file), Debian's
 # i386 library directories, and qemu-i386 to run the programs, also those

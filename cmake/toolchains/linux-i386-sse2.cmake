@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 32-bit Linux, SSE2 configuration (-msse2 -mfpmath=sse). The programs run
 # under qemu-i386, also those CTest starts.
 set(TAMZOR_I386_FLAGS "-m32 -march=i686 -msse2 -mfpmath=sse")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 32-bit Linux without SSE (-march=i686 -mfpmath=387 -mno-sse): the x87
 # arithmetic of the configuration without SSE2. The programs run under
 # qemu-i386, also those CTest starts.

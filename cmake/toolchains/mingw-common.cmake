@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared part of the Windows cross toolchains (mingw-w64, POSIX thread model).
 # Included by the per-target files, which set TAMZOR_MINGW_TRIPLE and the
 # target's code generation flags first.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 64-bit Windows (x86-64, SSE2 configuration). Test programs run under wine64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TAMZOR_MINGW_TRIPLE x86_64-w64-mingw32)

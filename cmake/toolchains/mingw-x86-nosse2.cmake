@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 32-bit Windows for processors without SSE2: x87 arithmetic only; no SSE or
 # SSE2 instruction may appear anywhere in the DLL.
 set(CMAKE_SYSTEM_PROCESSOR x86)

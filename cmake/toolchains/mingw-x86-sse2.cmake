@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 32-bit Windows for processors with SSE2: scalar arithmetic in the SSE
 # registers. A 32-bit host only guarantees a 4-byte aligned stack, so every
 # function that keeps 16-byte aligned data on the stack realigns it itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // detmath::exp in both lanes of an SSE2 double vector: per lane the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Two doubles in the lanes of one SSE2 vector, and the operations on them

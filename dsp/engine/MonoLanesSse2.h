@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One side for the pipelined model in builds with TAMZOR_SSE2: the model's

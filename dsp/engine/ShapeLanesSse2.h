@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The power amp curve (dsp/model/TransferTable.h) in both lanes of an SSE2

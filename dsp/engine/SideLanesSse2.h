@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Both stereo sides' model state in lanes (lane 0 left, lane 1 right),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/engine/StereoPathSse2.h"
 
 #if TAMZOR_SSE2

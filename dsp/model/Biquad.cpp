@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/model/Biquad.h"
 
 #include "dsp/math/DetMath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating-point state the amp model computes in, for the time a host's
 // call into the plug-in lasts. Hosts leave all sorts of states behind
 // (rounding upward, flush-to-zero, denormals-are-zero, x87 single or extended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-word loads and stores of plain fields that more than one thread
 // touches (host automation, the user-interface thread, the audio thread).
 // Relaxed order: each value stands on its own.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes dsp/math/DetMathConstants.h: the constants of the deterministic
 mathematics functions, computed with 60-digit decimal arithmetic and rounded
 to the nearest double (hexadecimal literals, so every compiler reads the same

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes dsp/model/TransferTable.cpp, the 4000-point power amp transfer curve.
 
 The curve is known at a set of defining rows (below). Every other entry is

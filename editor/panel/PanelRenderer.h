@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the editor's panel without a screen, at given parameter values.
 #pragma once
 

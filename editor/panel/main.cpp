@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor-panel: renders the editor's panel to a PNG file.
 //
 //   tamzor-panel OUTPUT.png [INDEX=VALUE ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio-ports extension (one stereo input, one stereo output, both main,
 // 32-bit), and latency and tail as the effect's record reports them.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's one export, clap_entry, and its plug-in factory with the one
 // plug-in it makes. The descriptor comes from the project's identity.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extension records this plug-in offers, one per file that implements it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gui extension: the effect's own editor embedded in the host's window
 // (X11 on Linux, Win32 on Windows) through effEditOpen, at the editor's fixed
 // size. The editor handles its window's events when idle: the host's timer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CLAP plug-in interface declarations: the entry, the plug-in factory, the
 // plug-in and host records, processing with its audio buffers and events,
 // streams, and the extensions this plug-in offers (audio ports, parameters,

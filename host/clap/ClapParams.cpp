@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The params extension: the effect's thirteen parameters, 0..1 each, their
 // names from the effect, defaults from a fresh effect, the switches and
 // Channel stepped, and texts in the effect's own words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One CLAP plug-in instance: the effect's VST 2.4 record behind the CLAP
 // plug-in record, with the extensions a host asks for. The lifecycle lives
 // in ClapPlugin.cpp, processing and parameter flushes in ClapProcess.cpp, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processing: the block is cut at every parameter event, so a change lands
 // on its own frame; each piece goes through the record's processReplacing.
 // Parameter flushes, and what the effect tells its host about parameters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state extension: the effect's bank chunk and current program behind
 // the header of StateFormat.h. A state that is not this effect's, or damaged,
 // is refused and changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect as a VST 2.4 host sees it: its record, made by the effect's own
 // entry point, driven through the record's entries and answered through a
 // host callback. What the effect asks of its host reaches an EffectListener.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the .clap where CLAP hosts look for it (run by cmake --install;
 # tamzor_clap_file and tamzor_clap_dir are set before it):
 # - tamzor_clap_dir when the build set TAMZOR_CLAP_INSTALL_DIR;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the host learns about parameter values it did not set itself: the
 // panel's gestures and changes, and values the effect changes on its own
 // (Channel recalls a channel's settings). The editor's thread posts what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameter values as text and back, in the effect's own words: a second,
 // silent instance of the effect (never processing, never heard by the host)
 // is set to the value in question and asked for its display and label, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's saved state: a small header, then the effect's bank chunk.
 //
 //   offset  bytes  little-endian field

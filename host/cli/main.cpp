@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor: renders audio files through the amp head plug-in, loaded through
 // the VST 2.4 interface as a host loads it, and reads and writes its presets.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixed-size single-producer, single-consumer queue without locks: the
 // process callback pushes MIDI actions, the control thread pops and applies
 // them. A full queue drops the newest action (and counts it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JACK client: opens it on the user's default server (JACK_DEFAULT_SERVER
 // is honoured by libjack itself; no server is ever started), registers the
 // ports in_1, in_2, out_1, out_2 and midi_in, wires the callbacks and makes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker cabinet in the JACK process callback: the response the render
 // command uses (same built-in voicings, files and level rule), convolved
 // with a partitioned convolution in blocks of `quantum` frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JACK process callback: reads the input ports, runs the plug-in's
 // processReplacing into the output ports, convolves them with the cabinet,
 // turns MIDI into actions for the control thread and keeps the meters.

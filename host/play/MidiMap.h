@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What MIDI does to the amp, for foot controllers: Program Change 0 to 9
 // selects that program; a Control Change sets the parameter mapped to its
 // controller number. A continuous parameter takes value / 127; a switch

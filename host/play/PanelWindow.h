@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's own panel in a top-level X11 window of play's: titled with
 // the product's name, the editor's size (660 x 248), not resizable, with an
 // icon. The editor is opened inside it with effEditOpen, like any host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `tamzor play`: the amp live through JACK. Loads the plug-in as every
 // host does, opens the JACK client, restores the saved state, applies the
 // command line's settings, opens the panel and runs the control loop until

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `tamzor play` remembers between runs: the plug-in's whole bank, the
 // program selected and the cabinet, as $XDG_CONFIG_HOME/tamzor/play.fxb
 // (~/.config when XDG_CONFIG_HOME is unset or empty). The file is a plain

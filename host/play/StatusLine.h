@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line on a terminal, redrawn in place once a second:
 //   DSP 12.3% | xruns 0 | in -18.2 dBFS | 03 Lead | latency 5.3 ms
 // with "CLIP" after the input peak when the input reached full scale since

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 660 x 248 panel picture: cabinet, faceplate, grille with the logo
 // plate, and every control's lettering and scale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the artwork files: RGBA PNG with straight alpha (8 or 16 bits per
 // channel) and the 24-bit bottom-up Windows bitmap of the background.
 #pragma once

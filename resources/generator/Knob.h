@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The film-strip knob: 63 frames of 45 x 45, top to bottom, frame i showing
 // the pointer at value i / 62.
 #pragma once

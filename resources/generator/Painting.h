@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small drawing helpers shared by the artwork painters: colours, text,
 // deterministic noise and surfaces.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the controls sit on the panel (left and top edges in panel pixels)
 // and the sizes of their images; the artwork is drawn around them.
 #pragma once

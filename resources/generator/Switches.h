@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-state images: the toggle lever, the lamp and the slide switch,
 // each two frames stacked, upper = off (value 0), lower = on.
 #pragma once

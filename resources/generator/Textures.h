@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Surface textures of the panel, drawn pixel by pixel into a region of an
 // opaque cairo surface: tolex covering, brushed metal and grille cloth.
 #pragma once

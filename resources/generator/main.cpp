@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor_artwork_generator: draws the panel artwork and writes the seven
 // image files into the directory given as the only argument.
 #include <cstdio>

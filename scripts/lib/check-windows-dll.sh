@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a Windows DLL of the plug-in as a host's loader sees it:
 #   scripts/lib/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87|--clap]
 # IDENTITY is the identity.sh of a configured build tree.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that a Windows DLL of the plug-in carries the editor's images as
 # resources, read from its resource directory with binutils' objdump:
 #   scripts/lib/check-windows-resources.sh DLL x64|x86

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the reference panels for the editor's pixel comparisons with the
 # Linux build's panel renderer:
 #   scripts/lib/render-panel-references.sh TAMZOR_PANEL OUTPUT_DIR

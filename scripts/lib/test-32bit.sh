@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the amp model's and the plug-in's tests and the golden render for
 # 32-bit Linux in both configurations, SSE2 (-msse2 -mfpmath=sse) and x87
 # (-mfpmath=387 -mno-sse), and runs them under qemu-i386 through CTest. The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole project with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (with leak checking) into build-asan/ and runs
 # every test there: any invalid access, leak or undefined behaviour fails it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release packages as a user gets them (scripts/package.sh makes them):
 # - the Debian package installs with dpkg -i; tamzor runs from PATH (info, and
 #   a render through the installed module); man tamzor shows the page; bash

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The configuration without the SSE2 lanes (build-plain/): the plug-in's, the
 # model's and the concurrency tests.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The concurrency tests on the ThreadSanitizer build (build-tsan/): the host
 # stress test, the editor's synchronisation with parameter changes from other
 # threads, and the command-line tool's batch renders (several plug-in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the two 32-bit Windows DLLs (x86 with SSE2, x86-nosse2 with x87
 # arithmetic) as a 32-bit Windows host would, under Debian's wine32 driven
 # through qemu-i386 (scripts/lib/wine32-prepare.sh), in a private X server:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows editor end to end, after scripts/lib/test-windows.sh has built the
 # DLLs and the x64 tree: checks that every DLL carries the images, renders the reference panels with the Linux build's tamzor-panel,
 # then runs the Windows host test under wine64 in a private X server. It opens

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the three Windows DLLs (scripts/build-windows.sh) and tests them:
 # - every DLL: exports, imports, machine type and version resource; the 32-bit
 #   x87 one also has no SSE instruction (scripts/lib/check-windows-dll.sh);

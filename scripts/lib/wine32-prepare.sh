@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a private wine for 32-bit Windows programs that runs under qemu-i386:
 #   scripts/lib/wine32-prepare.sh ROOT
 # The kernel here does not execute 32-bit programs, but qemu-i386 does, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a 32-bit Windows program under the private wine32 on qemu-i386 that
 # scripts/lib/wine32-prepare.sh made in ROOT:
 #   scripts/lib/wine32-run.sh ROOT PROGRAM [ARGUMENT...]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install puts the .clap where Linux hosts look: ~/.clap for a
 # user's own prefix (the home directory or ~/.local), <prefix>/lib/clap for
 # any other prefix (also a staging tree inside the home directory) and for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio through the CLAP plug-in: the same bits as the VST 2.4 module for the
 // same block boundaries, parameter events landing on their own frame,
 // activation at several rates and block sizes, and a process path that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module as a host first meets it: clap_entry, the factory, the
 // descriptor, and the instance's audio ports, latency and tail.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built .clap loaded once per test program, and the VST 2.4 module of
 // the same effect for comparison.
 #pragma once

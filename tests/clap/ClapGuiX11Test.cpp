@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel through the gui extension in a private X server: embedded in a
 // window of the host's, driven by the host's timer, with real input through
 // XTest; the host hears each gesture as begin, values and end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameters as a CLAP host sees them, compared with what the VST 2.4
 // module of the same effect says: infos, values, texts and their round
 // trips, host values out of range, and values the effect changes itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state extension: a saved state loads into a fresh instance and gives
 // the same state, values and sound; a foreign or damaged one is refused and
 // changes nothing.

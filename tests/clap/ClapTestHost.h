@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CLAP host for tests that knows the plug-in only through clap_entry: it
 // loads the module, makes instances through the plug-in factory, offers the
 // host extensions a plug-in may ask for (params, state, gui, timer support,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RealTimeWatch.h"
 
 #if defined(__linux__) && !defined(TAMZOR_TEST_SANITIZED)

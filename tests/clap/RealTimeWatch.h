@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the heap allocations and lock acquisitions a thread makes while it
 // is being watched, by standing in for the C library's allocator and mutex
 // entries in the test program (which the loaded plug-in then calls too).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A real CLAP host's view of the plug-in: Qtractor's plug-in scanner, fed
 #   CLAP:<path>
 # on its standard input, answers one line per plug-in,

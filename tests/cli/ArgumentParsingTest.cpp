@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line splitting, numbers and parameter assignments as typed by users.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor render IN... --out-dir DIR: parallel takes, each as a single render
 // would write it, and a failing take that does not stop the others.
 #include <sndfile.h>

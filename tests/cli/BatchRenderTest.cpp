@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch takes on several threads in one process, each loading its own
 // plug-in instance and cabinet: meant to run under ThreadSanitizer as well
 // (scripts/lib/test-tsan.sh), where every shared access must be ordered.

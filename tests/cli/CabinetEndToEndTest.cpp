@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor render --cab, run as a user runs it: the cabinet's arithmetic
 // against the head alone, resampled responses, refused responses, --plot.
 #include <sndfile.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in cabinets' magnitude responses, measured from the generated
 // impulse responses, against the shapes their model documents.
 #include <gtest/gtest.h>

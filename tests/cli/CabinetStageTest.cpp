@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The partitioned convolution against the direct sum, fed in blocks of every
 // size a render can use, and the stage's timing: nothing added but the tail.
 #include <gtest/gtest.h>

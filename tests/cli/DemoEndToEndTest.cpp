@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor demo: the README's first command.
 #include <sndfile.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's synthesised riff: fixed length and level, reproducible, and a
 // plucked string that sounds at the note it is tuned to.
 #include <gtest/gtest.h>

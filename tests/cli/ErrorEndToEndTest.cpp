@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every failure a user can run into: one clear line on standard error, the
 // documented exit code, and no output file (nor a temporary one) left behind.
 #include <sndfile.h>

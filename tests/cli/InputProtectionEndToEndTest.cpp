@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor render never destroys its input, and never renders a file at a rate
 // the plug-in does not take: both are refused with one clear line, before
 // anything is written.

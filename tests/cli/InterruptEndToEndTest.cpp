@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C in the middle of a render: the tool stops between blocks, reports
 // it, exits with 130 and removes its unfinished output.
 #include <sndfile.h>

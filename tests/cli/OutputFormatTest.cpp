@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output format from the file name and --bits.
 #include <gtest/gtest.h>
 #include <sndfile.h>

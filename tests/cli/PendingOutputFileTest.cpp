@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output appears under its name only when complete; abandoned output vanishes.
 #include <gtest/gtest.h>
 

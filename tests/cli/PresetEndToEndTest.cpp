@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor preset save / show and info: settings go into the plug-in through
 // the ABI, come back out as .fxp/.fxb files, and render the same as the
 // settings themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .fxp/.fxb container: exact bytes written, and every malformed file
 // refused with a message naming what is wrong.
 #include <gtest/gtest.h>

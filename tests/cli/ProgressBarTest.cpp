@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line and its silence off a terminal.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamzor render, run as a user runs it, on small generated files.
 #include <sndfile.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built tamzor binary in a scratch directory and captures its exit
 // code, standard output and standard error; writes small test signals.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs two builds of the render tool and requires identical output files.
 # Variables: OPTIMISED, UNOPTIMISED (the two tools), WORK_DIR.
 file(MAKE_DIRECTORY ${WORK_DIR})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The deterministic mathematics functions: error in ulps against long double
 // references over the ranges the model and the texts use (and the whole
 // double range), special values, and a digest of their bits over a fixed set

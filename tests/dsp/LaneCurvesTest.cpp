@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exponential and the power amp curve in SSE2 lanes against their scalar
 // forms, bit for bit, on sweeps that cross every boundary between the vector
 // steps and the scalar fallback, with a different argument in each lane.

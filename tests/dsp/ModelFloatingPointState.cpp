@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model and the plug-in's helpers run in the floating-point state the
 // plug-in's entries give them (round to nearest, IEEE subnormals, x87 double
 // precision); tests that call them directly run in it too, whatever the test

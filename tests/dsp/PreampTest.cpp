@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/model/AmpChain.h"
 #include "dsp/model/Preamp.h"
 #include "dsp/engine/RateConfiguration.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An effect stand-in with per-channel recall and a recording host, and a
 // fixture that opens the real editor over it without a screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gestures the editor's end-to-end tests make with real input, each with
 // what the effect and the host must see after it: one table, played by every
 // input back end (XTest in a private X server, SendInput under wine).

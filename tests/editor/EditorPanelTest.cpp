@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel: rectangle, control table, first drawing, hit testing, the
 // open/close lifecycle and image ownership.
 #include "EditorFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls and parameters following each other: gestures reported to the
 // host, Channel recall, keys, wheel, knob mode and the idle timing.
 #include "EditorFixture.h"

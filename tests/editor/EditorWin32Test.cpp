@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built DLL's editor in a Windows host: a top-level window of the test's
 // own, effEditOpen with its handle, real input through SendInput (the input
 // back end for the gesture table in EditorGestures.h), a message loop with

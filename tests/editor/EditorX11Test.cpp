@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built plug-in's editor in a real X server, driven like a host drives
 // it: a parent window of the host's own, effEditOpen with its id, real input
 // through the XTest extension (the input back end for the gesture table in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the chunk operations: a program or bank chunk of any size and
 // contents goes to effSetChunk, then everything is read back (both chunks,
 // every parameter and its texts, every program name) and a block is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the effect as a hostile host would drive it: any sequence of
 // dispatcher calls (every opcode, also unknown and negative ones), parameter
 // changes and blocks of audio, with hostile rates, block sizes, values and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a host callback, the effect created as a host
 // gets it, hostile numbers, and processing a block with the checks every
 // block must pass.

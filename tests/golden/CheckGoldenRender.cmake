@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the golden render (under EMULATOR when set) on MODULE into OUTPUT and
 # fails unless the SHA-256 of OUTPUT is the one in the file DIGEST.
 execute_process(COMMAND ${EMULATOR} ${RENDER} ${MODULE} ${OUTPUT} RESULT_VARIABLE status)

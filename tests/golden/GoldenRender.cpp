@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The golden render: loads the built plug-in module as a host does and runs
 // one fixed input through a table of settings (both channels, boost, mono and
 // stereo, LowQ and HighQ, three host rates), in blocks of changing sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own composition: the rounding of the alpha arithmetic, the
 // blend at the alpha extremes, clipping at the picture's edges, and the
 // choice of a film-strip frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame: drawing order and blending, redraw of a control's area, hit
 // testing, keyboard focus and tab, switch clicks and window events.
 #include <gtest/gtest.h>

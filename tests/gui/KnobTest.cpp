@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The film-strip knob: image choice, the redraw rule, drag, default click,
 // wheel and keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shared library that is not a plug-in: it exports neither VSTPluginMain
 // nor main.
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host layer: loading errors, the entry fallback to main, and requests
 // routed to the instance that sent them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A minimal plug-in for testing the host layer. It exports only "main", asks
 // the host for its version during the entry call (without a record) and once
 // more with its record before returning it, and passes effVendorSpecific on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JACK client whose process callback does one thing the real-time guard
 // must see (or nothing), for the guard's own test:
 //   rt_guard_probe SERVER clean|allocate|lock|write

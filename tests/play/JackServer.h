@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private JACK server for the tests: jackd with its dummy backend under a
 // name of its own, in synchronous mode (every client finishes each cycle
 // before the next), started by the test and stopped by its process id.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MIDI messages to amp actions, with the default map and with map files,
 // names checked against the built plug-in's parameters.
 #include <gtest/gtest.h>

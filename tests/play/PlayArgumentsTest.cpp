@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `tamzor play`'s command line: what it refuses before it looks for a server.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The amp live through a real JACK server: a test client plays a known
 // signal into play's inputs and another records its outputs in the same
 // cycles. What comes out equals `tamzor render` of the same frames: bit for

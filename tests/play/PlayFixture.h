@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of `tamzor play` share: the play process itself (started
 // with a private server name, its own config folder and optionally the
 // real-time guard, stopped by its process id), offline renders through

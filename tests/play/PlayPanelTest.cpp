@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel under a private X server: a top-level window named "Tamzor
 // Head", 660 x 248, not resizable, with an icon; a drag on the Drive knob
 // changes the amp; closing the window quits play, which saves on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // play and its server: the server killed and started again, a period change
 // while playing, MIDI from a controller, and no server at all.
 #include <jack/jack.h>

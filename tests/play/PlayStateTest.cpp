@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state play keeps between runs: saved on SIGTERM, restored at the next
 // start; a damaged state file is set aside, never fatal.
 #include <fstream>

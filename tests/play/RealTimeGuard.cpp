@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A watchdog for the real-time path, preloaded into a JACK client
 // (LD_PRELOAD): it wraps every process callback the client registers and,
 // while one runs on its thread, counts each call of a function that can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test's own JACK clients: a source that plays a known stereo signal
 // from a chosen JACK frame on (and sends MIDI), and a recorder that keeps
 // what its inputs receive over the same frames. Sources and recorders are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The factory presets in presets/ are exactly what scripts/make-presets.sh
 # makes with the built tool, and each one loads into the plug-in.
 #   check-factory-presets.sh TOOL SOURCE_DIR SCRATCH_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The amp model as a host hears it: blocks through processReplacing of the
 // built module.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every dispatcher opcode's answer, the refusals of null pointers, and that
 // answering changes no state.
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect object itself: derived values the amp model reads, what reaches
 // the editor, host requests with and without a callback, and both build
 // configurations' names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host's floating-point state must neither change the plug-in's results nor
 // be changed by calling it: a host that rounds upward, flushes denormals to
 // zero and treats denormal inputs as zero (and, on 32-bit x86, runs the x87 in

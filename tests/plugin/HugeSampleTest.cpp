@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One enormous but finite input sample, as a broken plug-in or a damaged file
 // upstream may deliver, must not silence the amp: its output is back at the
 // level of an undisturbed render within half a second, in every channel,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the built plug-in module through the host layer, as a host would.
 #pragma once
 

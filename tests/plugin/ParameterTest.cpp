@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameters through the ABI: defaults, names, labels, display texts, the
 // per-channel memory and the refusal of values that are not finite.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs through the ABI: the byte layout of program and bank chunks,
 // loading them and refusing wrong ones, program switching and names.
 #include <cmath>

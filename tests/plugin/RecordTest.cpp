@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect record and the exported entry points, seen from a host.
 #include <cstdio>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value-to-string helpers: exact texts, truncation instead of rounding,
 // and bounded writes for every value and every bound.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a Windows host sees of the DLL besides the effect: its export table
 // and its version resource.
 #include <windows.h>

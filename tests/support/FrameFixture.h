@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless frame with a recording owner and listener, for control tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Images made in memory for tests: PNG files (8 or 16 bits per channel) and
 // bitmap files, plus a resource table the toolkit's bitmaps can load from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The test signals of the model, plug-in and benchmark tests: a sine, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private virtual X server for tests: started on a free display number,
 // stopped (by its process id) when the object goes away.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host's audio thread processes while its user-interface thread (or its
 // automation) sets parameters, switches quality, sample rate and programs and
 // restores chunks. Nothing may race, and the audio must stay finite.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture of long-term spectra: one or more panels, each with its curves
 // over a logarithmic frequency axis in Hz and a level axis in dB, drawn with
 // cairo into a PNG file that appears only when complete.

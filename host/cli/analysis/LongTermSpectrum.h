@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The long-term average spectrum of a signal: Hann-windowed frames of 8192
 // samples, half overlapping, power averaged over the whole signal (channels
 // are summed to mono first by the caller). Levels are in dB relative to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --plot picture of a render and the demo's picture: long-term spectra of
 // the input, the head's output and the output through the cabinet.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Built-in cabinet voicings, generated at the render's sample rate from a
 // speaker-and-cabinet filter model, so no recorded responses are shipped.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cabinet a render asks for with --cab: "none" (the default), the name of
 // a built-in voicing, or an impulse response file. Built-in names come first;
 // a file of the same name is reached as ./NAME.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The impulse response of a speaker cabinet and microphone, one or two
 // channels at the render's sample rate, ready for the cabinet stage.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cabinet after the plug-in: convolves each output channel with its
 // channel of the response (a mono response serves every channel; a stereo
 // response on a mono output uses its left channel) and streams the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Convolution of one channel with a fixed impulse response, uniformly
 // partitioned and overlap-added in the frequency domain (double precision). The response is cut into partitions of
 // `partition` samples; each block of that many input samples is transformed once, multiplied with every partition's

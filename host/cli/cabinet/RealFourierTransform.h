@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real-to-complex discrete Fourier transform of one size, both ways, by
 // FFTW in double precision. Plans are made and destroyed under one lock
 // (FFTW's planner keeps global state); transforming is safe from any thread.

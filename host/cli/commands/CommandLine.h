@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits the arguments of one command into positional arguments and options,
 // as declared by the command. Options are written "--name value" or
 // "--name=value"; "--" ends the options; "-h" and "--help" ask for help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's commands. Each takes the arguments after its name, writes its
 // results to standard output and returns the failure that stopped it, if any.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outcome of the command-line tool's operations: a value, or a failure with
 // the one-line message shown to the user and the process exit code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --help texts of the tool and of each command.
 #pragma once
 

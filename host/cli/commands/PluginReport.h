@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed views of a loaded plug-in: identity, parameters, programs.
 #pragma once
 

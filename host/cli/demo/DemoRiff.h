@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's built-in guitar riff: palm-muted power chord chugs, ringing
 // chords and a single-note run, synthesised from plucked strings with a fixed
 // seed, as a dry guitar DI would record it. Eight seconds long, mono, peak

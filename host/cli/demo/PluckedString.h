@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plucked string in the Karplus-Strong manner: a delay line one period long,
 // filled with shaped noise at the pluck, fed back through a two-point average
 // (the string's loss of highs) and a first-order all-pass that tunes the

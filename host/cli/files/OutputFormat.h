@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound file format of a render's output, chosen from the file name's
 // extension and the requested sample format (--bits).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VST 2.4 preset files holding an opaque chunk: .fxp for one program
 // ("FPCh") and .fxb for a bank ("FBCh"). All header integers are big-endian.
 //

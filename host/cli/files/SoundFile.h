@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound file reading and writing through libsndfile, with samples as
 // interleaved 32-bit floats at full scale 1.0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many takes through the same settings: `tamzor render IN... --out-dir DIR`.
 // Each take gets its own plug-in instance and runs on one of `jobs` threads;
 // one progress bar covers them all. Each output appears only when complete.

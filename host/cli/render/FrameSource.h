@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a render's input frames come from: a sound file or samples in memory.
 #pragma once
 

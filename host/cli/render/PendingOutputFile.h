@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An output file that appears under its final name only when complete: the
 // data is written to a temporary file beside the target (same directory, so
 // the final rename cannot cross file systems) and renamed over the target on

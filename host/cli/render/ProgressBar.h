@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line progress bar on standard error for long renders. It stays
 // hidden when standard error is not a terminal and during the first second,
 // so quick renders and pipelines see no progress output at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What makes an opened sound file unfit to be rendered into a given output:
 // the output is the input file itself, or the file has more channels or a
 // rate than the plug-in takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streams a source through the plug-in's processReplacing in blocks and
 // writes what comes out: read interleaved frames, split them into the
 // plug-in's input channels (a mono source feeds every input), process, and

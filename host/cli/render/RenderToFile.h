@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole render into a file that appears only when complete.
 #pragma once
 

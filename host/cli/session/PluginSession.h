@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the plug-in for a command as a host does: load the library through
 // the host layer, check that it is a VST 2.4 effect that can process in
 // place, open it and announce the sample rate and block size.

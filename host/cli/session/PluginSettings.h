@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings a command applies to the plug-in before it renders, saves or
 // shows anything: --program N, then --preset FILE, then each --set NAME=VALUE
 // in the order given.

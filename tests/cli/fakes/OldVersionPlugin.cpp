@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plug-in with a valid effect record that answers 0 to effGetVstVersion,
 // as plug-ins written before VST 2 do.
 #include "plugin/VstInterface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders a fixed plucked-string signal through the amp engine at several
 // settings, rates and factors, mono and stereo, and writes every output
 // sample as raw 32-bit floats to the file named on the command line. Built

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls a cdecl function of 32-bit x86 code with the stack pointer at a
 // chosen offset from a 16-byte boundary, as a 32-bit Windows host may call a
 // plug-in: that platform only promises 4-byte alignment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 32-bit Windows host may call the plug-in with its stack aligned to 4
 // bytes only. Every entry of the record (dispatcher, processReplacing,
 // setParameter, getParameter), and the module's entry point, is called here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a host can read from the plug-in without processing audio, as
 // text: identity, the display of every parameter over a grid of values, the
 // programs, and the chunks after a run of changes. Each platform's module
