@@ -244,4 +244,14 @@ TemporaryFolder::~TemporaryFolder() {
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
 
+std::unique_ptr<PlayProcess> startHeadlessPlay(const std::string& serverName, const std::filesystem::path& folder,
+                                               std::vector<std::string> options) {
+  options.insert(options.end(), {"--no-connect", "--no-editor", "--quiet", "--verbose"});
+  return std::make_unique<PlayProcess>(
+      options,
+      std::map<std::string, std::string>{
+          {"JACK_DEFAULT_SERVER", serverName}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", (folder / "config").string()}},
+      folder);
+}
+
 }  // namespace playtest

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ private:
   int exitCode = -1;
   std::filesystem::path errorPath;
 };
+
+// `tamzor play` on the server named `serverName`, without connections, panel
+// or status line, with --verbose, and with its settings in `folder`/config.
+std::unique_ptr<PlayProcess> startHeadlessPlay(const std::string& serverName, const std::filesystem::path& folder,
+                                               std::vector<std::string> options);
 
 // A float WAV file of two channels.
 void writeStereoWav(const std::filesystem::path& path, const std::vector<float>& left, const std::vector<float>& right,

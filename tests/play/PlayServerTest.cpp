@@ -17,12 +17,8 @@ constexpr int rate = 48000;
 class PlayServerTest : public ::testing::Test {
 protected:
   std::unique_ptr<PlayProcess> startPlay(const JackServer& server, std::vector<std::string> options) {
-    options.insert(options.end(), {"--no-connect", "--no-editor", "--quiet", "--verbose", "--fresh"});
-    return std::make_unique<PlayProcess>(
-        options,
-        std::map<std::string, std::string>{
-            {"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", config().string()}},
-        folder.path());
+    options.push_back("--fresh");
+    return startHeadlessPlay(server.name(), folder.path(), std::move(options));
   }
   std::filesystem::path config() const { return folder.path() / "config"; }
   std::filesystem::path stateFile() const { return config() / "tamzor" / "play.fxb"; }

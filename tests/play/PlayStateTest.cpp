@@ -14,12 +14,7 @@ protected:
   void SetUp() override { ASSERT_TRUE(server.start()); }
 
   std::unique_ptr<PlayProcess> startPlay(std::vector<std::string> options) {
-    options.insert(options.end(), {"--no-connect", "--no-editor", "--quiet", "--verbose"});
-    return std::make_unique<PlayProcess>(
-        options,
-        std::map<std::string, std::string>{
-            {"JACK_DEFAULT_SERVER", server.name()}, {"DISPLAY", ""}, {"XDG_CONFIG_HOME", config().string()}},
-        folder.path());
+    return startHeadlessPlay(server.name(), folder.path(), std::move(options));
   }
   std::filesystem::path config() const { return folder.path() / "config"; }
   std::filesystem::path stateFile() const { return config() / "tamzor" / "play.fxb"; }
