@@ -40,7 +40,25 @@ JackServer::JackServer(std::string name, int period, int rate)
 
 JackServer::~JackServer() { stop(); }
 
+// Two jackd servers starting at the same moment (tests run in parallel) can
+// race for the server registry, and the loser exits at once; such a start is
+// tried again a few times.
 bool JackServer::start() {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+    switch (startOnce()) {
+      case Start::answered:
+        return true;
+      case Start::exited:
+        continue;
+      case Start::silent:
+        return false;
+    }
+  }
+  return false;
+}
+
+JackServer::Start JackServer::startOnce() {
   const std::string periodText = std::to_string(framesPerPeriod);
   const std::string rateText = std::to_string(sampleRate);
   pid = fork();
@@ -54,17 +72,17 @@ bool JackServer::start() {
            "dummy", "-r", rateText.c_str(), "-p", periodText.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (pid < 0) return false;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (answers(serverName)) return true;
+  if (pid < 0) return Start::silent;
+  for (int wait = 0; wait < 100; ++wait) {
+    if (answers(serverName)) return Start::answered;
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       pid = -1;
-      return false;
+      return Start::exited;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return false;
+  return Start::silent;
 }
 
 void JackServer::kill() {

@@ -29,6 +29,11 @@ public:
   int rate() const { return sampleRate; }
 
 private:
+  // How one start ended: the server answers, jackd exited, or it neither
+  // answered nor exited in time.
+  enum class Start { answered, exited, silent };
+  Start startOnce();
+
   std::string serverName;
   int framesPerPeriod;
   int sampleRate;
