@@ -30,14 +30,20 @@ case ${1:-} in
     # ends soon after it has made it (a service it asks for is disabled), so
     # it is made here, and the programs start once explorer.exe has ended or
     # had its time.
-    WINEDEBUG=+explorer "${wine[@]}" explorer.exe /desktop >"$root/logs/explorer.log" 2>&1 </dev/null &
-    explorer=$!
-    ready=
-    for _ in $(seq 120); do
-      kill -0 $explorer 2>/dev/null || break
-      if [ -z "$ready" ] && grep -q initialize_display_settings "$root/logs/explorer.log"; then ready=$SECONDS; fi
-      if [ -n "$ready" ] && [ $((SECONDS - ready)) -ge 15 ]; then break; fi
-      sleep 1
+    # An explorer.exe that ends before it has made the desktop (it may crash
+    # under emulation) is started again.
+    for attempt in 1 2 3; do
+      WINEDEBUG=+explorer "${wine[@]}" explorer.exe /desktop >"$root/logs/explorer.log" 2>&1 </dev/null &
+      explorer=$!
+      ready=
+      for _ in $(seq 120); do
+        kill -0 $explorer 2>/dev/null || break
+        if [ -z "$ready" ] && grep -q initialize_display_settings "$root/logs/explorer.log"; then ready=$SECONDS; fi
+        if [ -n "$ready" ] && [ $((SECONDS - ready)) -ge 15 ]; then break; fi
+        sleep 1
+      done
+      if [ -n "$ready" ] || grep -q initialize_display_settings "$root/logs/explorer.log"; then break; fi
+      echo "wine32-run: explorer.exe ended before it made the desktop (attempt $attempt)" >&2
     done
     exit 0
     ;;
@@ -47,23 +53,33 @@ case ${1:-} in
     ;;
 esac
 
-log=$(mktemp "$root/logs/run.XXXXXX")
-"${wine[@]}" "$@" >"$log" 2>&1 </dev/null
-status=$?
-cat "$log"
 # A program that dies inside wine does not always say so in its exit status
 # under emulation: its crash report, a broken connection to the wine server,
 # or a GoogleTest program that did not report all its tests passed, is a
-# failure whatever the status.
-if [ $status -eq 0 ]; then
-  if grep -qE '^wine: Unhandled|^wine client error' "$log"; then
-    echo "wine32-run: the program died inside wine" >&2
+# failure whatever the status. Under qemu-i386, wine itself now and then
+# loses its connection to the wine server or crashes in its own code ("wine
+# client error", an unhandled exception, glibc's stack check): a program
+# that died that way, and only that way, is started again, up to three
+# times in all. A test that fails, or a program that ends with an error of
+# its own, is never run again.
+died_inside_wine() {
+  grep -qE '^wine: Unhandled|wine client error|^\*\*\* stack smashing detected|^qemu: uncaught target signal' "$1"
+}
+log=$(mktemp "$root/logs/run.XXXXXX")
+for attempt in 1 2 3; do
+  "${wine[@]}" "$@" >"$log" 2>&1 </dev/null
+  status=$?
+  cat "$log"
+  if died_inside_wine "$log"; then
+    echo "wine32-run: the program died inside wine (attempt $attempt of 3)" >&2
     status=1
-  elif grep -q '^Running main() from .*gtest_main' "$log" &&
+    [ $attempt -lt 3 ] && continue
+  elif [ $status -eq 0 ] && grep -q '^Running main() from .*gtest_main' "$log" &&
     { ! grep -q '^\[  PASSED  \]' "$log" || grep -q '^\[  FAILED  \]' "$log"; }; then
     echo "wine32-run: the test program did not report all its tests passed" >&2
     status=1
   fi
-fi
+  break
+done
 rm -f "$log"
 exit $status

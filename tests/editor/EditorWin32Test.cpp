@@ -52,9 +52,21 @@ HWND makeParent() {
   }
   RECT frame{0, 0, kParentWidth, kParentHeight};
   AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND parent =
-      CreateWindowExW(0, L"TamzorTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, frame.right - frame.left,
-                      frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  // Every top-level window needs the desktop window, which wine's
+  // explorer.exe makes. Under emulation that process may have ended or may
+  // not be up within the time wine gives it, and the window is refused;
+  // each new attempt starts it again.
+  HWND parent = nullptr;
+  for (int attempt = 1; attempt <= 10 && parent == nullptr; ++attempt) {
+    parent = CreateWindowExW(0, L"TamzorTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    if (parent == nullptr) {
+      std::fprintf(stderr, "[ desktop  ] no window on attempt %d (error %lu); trying again\n", attempt,
+                   static_cast<unsigned long>(GetLastError()));
+      Sleep(2000);
+    }
+  }
   if (parent != nullptr) {
     ShowWindow(parent, SW_SHOW);
     UpdateWindow(parent);
