@@ -4,7 +4,7 @@
 #   scripts/lib/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87|--clap]
 # IDENTITY is the identity.sh of a configured build tree.
 # - it exports exactly VSTPluginMain and main (with --clap, the CLAP plug-in:
-#   exactly clap_entry, and no version resource is looked for);
+#   exactly clap_entry);
 # - it imports only system DLLs (its C++ runtime is linked in statically);
 # - its machine type is x86-64 or i386;
 # - its version resource names the product (the effect name of its
@@ -51,8 +51,6 @@ check "imports only system DLLs ($imports)${foreign:+; not system: $foreign}" $?
 file_format=$("$objdump" -f "$dll" | awk '/file format/{print $NF}')
 [ "$file_format" = "$format" ]
 check "machine type $format (found: $file_format)" $?
-
-if [ "$x87" = --clap ]; then exit $((failures > 0)); fi
 
 # The resource's texts are UTF-16; each value follows its key.
 product=$TAMZOR_EFFECT_NAME_SSE2
