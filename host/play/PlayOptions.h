@@ -20,10 +20,11 @@ struct PlayOptions {
   cli::SettingsRequest settings;
   std::optional<cli::CabinetRequest> cabinet;  // --cab, else the saved choice
   std::optional<std::string> midiMapPath;
-  bool editor = true;    // false with --no-editor
-  bool quiet = false;    // no status line
-  bool verbose = false;  // connections, server events and the first frame processed
-  bool fresh = false;    // ignore the saved state
+  bool editor = true;        // false with --no-editor
+  bool quiet = false;        // no status line
+  bool verbose = false;      // connections, server events and the first frame processed
+  bool fresh = false;        // ignore the saved state
+  bool errorWindow = false;  // also show a failure to start in a window
 };
 
 }  // namespace tamzor::play

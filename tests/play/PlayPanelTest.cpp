@@ -2,6 +2,8 @@
 // The panel under a private X server: a top-level window named "Tamzor
 // Head", 660 x 248, not resizable, with an icon; a drag on the Drive knob
 // changes the amp; closing the window quits play, which saves on the way.
+// And play started as the desktop menu starts it (--error-window) without a
+// server: the reason in a window, which each way of closing it closes.
 // GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
 #include "JackServer.h"
 #include "PlayFixture.h"
@@ -11,6 +13,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <thread>
 
 namespace playtest {
 namespace {
@@ -29,6 +34,17 @@ Window findWindowNamed(Display* display, const std::string& name) {
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+void sendWindowManagerClose(Display* display, Window window) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XSendEvent(display, window, False, NoEventMask, &close);
+  XFlush(display);
 }
 
 TEST(PlayPanelTest, ThePanelOpensInItsWindowAndAKnobDragChangesTheAmp) {
@@ -101,16 +117,100 @@ TEST(PlayPanelTest, ThePanelOpensInItsWindowAndAKnobDragChangesTheAmp) {
   EXPECT_TRUE(eventually(driveMoved, 5s)) << "the drag did not reach the Drive parameter";
 
   // The window manager's close button: WM_DELETE_WINDOW.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = window;
-  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  XSendEvent(display, window, False, NoEventMask, &close);
-  XFlush(display);
+  sendWindowManagerClose(display, window);
   EXPECT_EQ(play.waitForExit(10s), 0) << play.errors();
   XCloseDisplay(display);
+}
+
+// The number of pixels of the window's colour `pixel`.
+int pixelsOf(Display* display, Window window, unsigned long pixel) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return 0;
+  int count = 0;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) count += XGetPixel(image, x, y) == pixel ? 1 : 0;
+  XDestroyImage(image);
+  return count;
+}
+
+enum class Dismissal { closeButton, returnKey, windowManager };
+
+class PlayErrorWindowTest : public ::testing::TestWithParam<Dismissal> {};
+
+TEST_P(PlayErrorWindowTest, AFailureToStartIsShownUntilTheUserClosesIt) {
+  editortest::XvfbServer xvfb;
+  if (!xvfb.running()) GTEST_SKIP() << "no X server for the test: " << xvfb.problem();
+  TemporaryFolder folder;
+  PlayProcess play({"--error-window", "--no-connect", "--quiet"},
+                   {{"JACK_DEFAULT_SERVER", uniqueServerName()},
+                    {"DISPLAY", xvfb.displayName()},
+                    {"XDG_CONFIG_HOME", (folder.path() / "config").string()}},
+                   folder.path());
+  Display* display = XOpenDisplay(xvfb.displayName().c_str());
+  ASSERT_NE(display, nullptr);
+  Window window = 0;
+  ASSERT_TRUE(eventually([&] { return (window = findWindowNamed(display, "Tamzor Head")) != 0; }, 20s))
+      << play.errors();
+  // It shows the reason (black text on white) and waits for the user.
+  EXPECT_TRUE(
+      eventually([&] { return pixelsOf(display, window, BlackPixel(display, DefaultScreen(display))) > 500; }, 5s));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(play.running());
+
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
+  int x = 0, y = 0;
+  Window child = 0;
+  // Over the Close button at the bottom right, which also gives the window
+  // the keyboard (focus follows the pointer without a window manager).
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width - 40, attributes.height - 25, &x,
+                        &y, &child);
+  XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+  XFlush(display);
+  std::this_thread::sleep_for(100ms);
+  switch (GetParam()) {
+    case Dismissal::closeButton:
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+      break;
+    case Dismissal::returnKey: {
+      const KeyCode key = XKeysymToKeycode(display, XK_Return);
+      XTestFakeKeyEvent(display, key, True, CurrentTime);
+      XTestFakeKeyEvent(display, key, False, CurrentTime);
+      break;
+    }
+    case Dismissal::windowManager:
+      sendWindowManagerClose(display, window);
+      break;
+  }
+  XFlush(display);
+  EXPECT_EQ(play.waitForExit(10s), 5);
+  EXPECT_NE(play.errors().find("no JACK server is running"), std::string::npos) << play.errors();
+  XCloseDisplay(display);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayOfClosing, PlayErrorWindowTest,
+                         ::testing::Values(Dismissal::closeButton, Dismissal::returnKey, Dismissal::windowManager),
+                         [](const ::testing::TestParamInfo<Dismissal>& info) {
+                           switch (info.param) {
+                             case Dismissal::closeButton:
+                               return std::string("CloseButton");
+                             case Dismissal::returnKey:
+                               return std::string("ReturnKey");
+                             case Dismissal::windowManager:
+                               return std::string("WindowManager");
+                           }
+                           return std::string("Unknown");
+                         });
+
+TEST(PlayErrorWindowWithoutDisplayTest, AFailureToStartEndsPlayAtOnce) {
+  TemporaryFolder folder;
+  PlayProcess play({"--error-window", "--no-connect", "--quiet"},
+                   {{"JACK_DEFAULT_SERVER", uniqueServerName()}, {"DISPLAY", ""}}, folder.path());
+  EXPECT_EQ(play.waitForExit(10s), 5);
 }
 
 }  // namespace

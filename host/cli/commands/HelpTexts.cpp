@@ -176,6 +176,8 @@ options:
   --midi-map FILE      replace the MIDI map: one 'CC PARAMETER-NAME' per line
   --fresh              start from the plug-in's defaults, not the saved state
   --no-editor          run without the panel (also when there is no display)
+  --error-window       if play cannot start, also show why in a window (as
+                       the desktop menu's entry starts it)
   --plugin PATH        the plug-in library to load
   -q, --quiet          no status line
   -v, --verbose        report the connections, the server's events and the

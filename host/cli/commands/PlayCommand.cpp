@@ -4,6 +4,7 @@
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
 #include "commands/HelpTexts.h"
+#include "play/ErrorWindow.h"
 #include "play/PlayProgram.h"
 #include "session/PluginSession.h"
 #include "session/PluginSettings.h"
@@ -16,7 +17,8 @@ std::vector<OptionRule> playOptions() {
   std::vector<OptionRule> options = settingsOptions();
   for (const char* name : {"--name", "--in", "--out", "--plugin", "--cab", "--midi-map"})
     options.push_back({name, true, false});
-  for (const char* name : {"--no-connect", "--no-editor", "--quiet", "-q", "--verbose", "-v", "--fresh"})
+  for (const char* name :
+       {"--no-connect", "--no-editor", "--quiet", "-q", "--verbose", "-v", "--fresh", "--error-window"})
     options.push_back({name, false, false});
   return options;
 }
@@ -77,7 +79,10 @@ Status runPlay(const Arguments& arguments) {
   options.quiet = parsed->has("--quiet") || parsed->has("-q");
   options.verbose = parsed->has("--verbose") || parsed->has("-v");
   options.fresh = parsed->has("--fresh");
-  return play::runPlay(options);
+  options.errorWindow = parsed->has("--error-window");
+  Status result = play::runPlay(options);
+  if (result && options.errorWindow) play::showErrorWindow(result->message);
+  return result;
 }
 
 }  // namespace tamzor::cli
