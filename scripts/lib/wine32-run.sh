@@ -30,8 +30,10 @@ case ${1:-} in
     # ends soon after it has made it (a service it asks for is disabled), so
     # it is made here, and the programs start once explorer.exe has ended or
     # had its time.
-    # An explorer.exe that ends before it has made the desktop (it may crash
-    # under emulation) is started again.
+    # An explorer.exe that ends without having made the desktop is started
+    # again, at most three times in all (it may have crashed under emulation,
+    # or found a desktop that wineboot's processes had made); if none makes
+    # it, the programs' own windows start it again.
     for attempt in 1 2 3; do
       WINEDEBUG=+explorer "${wine[@]}" explorer.exe /desktop >"$root/logs/explorer.log" 2>&1 </dev/null &
       explorer=$!
@@ -43,7 +45,7 @@ case ${1:-} in
         sleep 1
       done
       if [ -n "$ready" ] || grep -q initialize_display_settings "$root/logs/explorer.log"; then break; fi
-      echo "wine32-run: explorer.exe ended before it made the desktop (attempt $attempt)" >&2
+      echo "wine32-run: explorer.exe ended without making the desktop (attempt $attempt of 3)" >&2
     done
     exit 0
     ;;
