@@ -36,6 +36,13 @@ Window findWindowNamed(Display* display, const std::string& name) {
   return found;
 }
 
+// Play's top-level window, once it is there; 0 if it is not within 20 s.
+Window awaitPlayWindow(Display* display) {
+  Window window = 0;
+  eventually([&] { return (window = findWindowNamed(display, "Tamzor Head")) != 0; }, 20s);
+  return window;
+}
+
 void sendWindowManagerClose(Display* display, Window window) {
   XEvent close{};
   close.xclient.type = ClientMessage;
@@ -61,9 +68,8 @@ TEST(PlayPanelTest, ThePanelOpensInItsWindowAndAKnobDragChangesTheAmp) {
 
   Display* display = XOpenDisplay(xvfb.displayName().c_str());
   ASSERT_NE(display, nullptr);
-  Window window = 0;
-  ASSERT_TRUE(eventually([&] { return (window = findWindowNamed(display, "Tamzor Head")) != 0; }, 20s))
-      << play.errors();
+  const Window window = awaitPlayWindow(display);
+  ASSERT_NE(window, 0u) << play.errors();
   XWindowAttributes attributes{};
   ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
   EXPECT_EQ(attributes.width, 660);
@@ -151,9 +157,8 @@ TEST_P(PlayErrorWindowTest, AFailureToStartIsShownUntilTheUserClosesIt) {
                    folder.path());
   Display* display = XOpenDisplay(xvfb.displayName().c_str());
   ASSERT_NE(display, nullptr);
-  Window window = 0;
-  ASSERT_TRUE(eventually([&] { return (window = findWindowNamed(display, "Tamzor Head")) != 0; }, 20s))
-      << play.errors();
+  const Window window = awaitPlayWindow(display);
+  ASSERT_NE(window, 0u) << play.errors();
   // It shows the reason (black text on white) and waits for the user.
   EXPECT_TRUE(
       eventually([&] { return pixelsOf(display, window, BlackPixel(display, DefaultScreen(display))) > 500; }, 5s));
