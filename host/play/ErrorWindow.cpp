@@ -79,7 +79,9 @@ void draw(Display* display, Window window, GC gc, XFontStruct* font, const Layou
   XDrawString(display, window, gc, labelX, labelY, label.data(), static_cast<int>(label.size()));
 }
 
-bool inside(const XRectangle& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
+bool inside(const XRectangle& r, int x, int y) {
+  return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+}
 
 }  // namespace
 
@@ -100,11 +102,12 @@ bool showErrorWindow(const std::string& message) {
   const std::vector<std::string> lines = linesOf(message);
   const Layout layout = layOut(font, lines, DisplayWidth(display, screen));
 
-  const Window window = XCreateSimpleWindow(
-      display, RootWindow(display, screen), 80, 80, static_cast<unsigned>(layout.width),
-      static_cast<unsigned>(layout.height), 0, BlackPixel(display, screen), WhitePixel(display, screen));
+  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 80, 80,
+                                            static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height),
+                                            0, BlackPixel(display, screen), WhitePixel(display, screen));
   const Atom deleteWindow = dressTopLevelWindow(display, window, layout.width, layout.height);
-  XSelectInput(display, window, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+  XSelectInput(display, window,
+               ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
   XMapRaised(display, window);
 
   bool pressedOnButton = false;
