@@ -110,7 +110,7 @@ for cabinet in $(complete_line tamzor render in.wav --cab ""); do
   check "render takes the cabinet $cabinet" bash -c "cd '$work' && tamzor render in.wav cab.wav --cab $cabinet -q"
 done
 
-check "the desktop entry starts tamzor play" grep -qx 'Exec=tamzor play' "/usr/share/applications/$package.desktop"
+check "the desktop entry starts tamzor play with its error window" grep -qx 'Exec=tamzor play --error-window' "/usr/share/applications/$package.desktop"
 check "the copyright file is there" test -s "/usr/share/doc/$package/copyright"
 
 "${sudo_cmd[@]}" dpkg -r "$package" >/dev/null
