@@ -33,15 +33,30 @@ bool ParameterFeedback::postChange() { return post(kChange, 0); }
 
 bool ParameterFeedback::postResync() { return post(kResync, 0); }
 
-void ParameterFeedback::sendGesture(const clap_output_events_t* out, std::uint16_t type, VstInt32 index,
-                                    std::uint32_t time) {
-  clap_event_param_gesture_t event{};
+namespace {
+
+// An event of the core space with its header filled in.
+template <typename Event>
+Event coreEvent(std::uint16_t type, std::uint32_t time) {
+  Event event{};
   event.header.size = sizeof event;
   event.header.time = time;
   event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
   event.header.type = type;
+  return event;
+}
+
+void push(const clap_output_events_t* out, const clap_event_header_t& header) {
+  if (out != nullptr && out->try_push != nullptr) out->try_push(out, &header);
+}
+
+}  // namespace
+
+void ParameterFeedback::sendGesture(const clap_output_events_t* out, std::uint16_t type, VstInt32 index,
+                                    std::uint32_t time) {
+  auto event = coreEvent<clap_event_param_gesture_t>(type, time);
   event.param_id = static_cast<clap_id>(index);
-  if (out != nullptr && out->try_push != nullptr) out->try_push(out, &event.header);
+  push(out, event.header);
 }
 
 void ParameterFeedback::sendChangedValues(EffectRecord& effect, const clap_output_events_t* out, std::uint32_t time) {
@@ -51,18 +66,14 @@ void ParameterFeedback::sendChangedValues(EffectRecord& effect, const clap_outpu
     // Compared as bits: a NaN the effect never holds must not repeat forever.
     if (std::memcmp(&value, &told, sizeof value) == 0) continue;
     told = value;
-    clap_event_param_value_t event{};
-    event.header.size = sizeof event;
-    event.header.time = time;
-    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    event.header.type = CLAP_EVENT_PARAM_VALUE;
+    auto event = coreEvent<clap_event_param_value_t>(CLAP_EVENT_PARAM_VALUE, time);
     event.param_id = static_cast<clap_id>(i);
     event.note_id = -1;
     event.port_index = -1;
     event.channel = -1;
     event.key = -1;
     event.value = static_cast<double>(value);
-    if (out != nullptr && out->try_push != nullptr) out->try_push(out, &event.header);
+    push(out, event.header);
   }
 }
 
