@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ClapFixture.h"
+#include "tests/support/X11Windows.h"
 #include "tests/support/XvfbServer.h"
 
 namespace claptest {
@@ -50,14 +51,7 @@ protected:
     }
   }
 
-  int children() {
-    Window root = 0, up = 0;
-    Window* list = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, parent, &root, &up, &list, &count);
-    if (list != nullptr) XFree(list);
-    return static_cast<int>(count);
-  }
+  int children() { return static_cast<int>(testsupport::childrenOf(display, parent).size()); }
 
   // The host's timers, about 40 times a second, until `done` or `rounds`.
   void pump(ClapTestHost& host, const std::function<bool()>& done, int rounds) {

@@ -36,6 +36,7 @@
 #endif
 
 #include "EditorGestures.h"
+#include "tests/support/X11Windows.h"
 #include "tests/support/XvfbServer.h"
 #include "host/PluginHost.h"
 
@@ -112,22 +113,10 @@ protected:
   }
 
   Window editorWindow() {
-    Window root = 0, parentOfParent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, parent, &root, &parentOfParent, &children, &count);
-    const Window child = count == 1 ? children[0] : 0;
-    if (children != nullptr) XFree(children);
-    return child;
+    const std::vector<Window> children = testsupport::childrenOf(display, parent);
+    return children.size() == 1 ? children[0] : 0;
   }
-  int childCount() {
-    Window root = 0, parentOfParent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, parent, &root, &parentOfParent, &children, &count);
-    if (children != nullptr) XFree(children);
-    return static_cast<int>(count);
-  }
+  int childCount() { return static_cast<int>(testsupport::childrenOf(display, parent).size()); }
 
   // Real input at panel coordinates.
   void moveTo(PanelPoint at) {

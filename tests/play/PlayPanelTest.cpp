@@ -7,6 +7,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
 #include "JackServer.h"
 #include "PlayFixture.h"
+#include "tests/support/X11Windows.h"
 #include "tests/support/XvfbServer.h"
 
 #include <X11/Xatom.h>
@@ -20,26 +21,10 @@
 namespace playtest {
 namespace {
 
-Window findWindowNamed(Display* display, const std::string& name) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    char* title = nullptr;
-    if (XFetchName(display, children[i], &title) != 0 && title != nullptr) {
-      if (name == title) found = children[i];
-      XFree(title);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
 // Play's top-level window, once it is there; 0 if it is not within 20 s.
 Window awaitPlayWindow(Display* display) {
   Window window = 0;
-  eventually([&] { return (window = findWindowNamed(display, "Tamzor Head")) != 0; }, 20s);
+  eventually([&] { return (window = testsupport::topLevelNamed(display, "Tamzor Head")) != 0; }, 20s);
   return window;
 }
 
@@ -90,15 +75,7 @@ TEST(PlayPanelTest, ThePanelOpensInItsWindowAndAKnobDragChangesTheAmp) {
   if (icon != nullptr) XFree(icon);
 
   // The editor draws into a child of play's window; wait until it is there.
-  ASSERT_TRUE(eventually(
-      [&] {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display, window, &root, &parent, &children, &count);
-        if (children != nullptr) XFree(children);
-        return count > 0;
-      },
-      10s));
+  ASSERT_TRUE(eventually([&] { return !testsupport::childrenOf(display, window).empty(); }, 10s));
   const auto before = readSavedState(config / "tamzor" / "play.fxb");
   ASSERT_TRUE(before);
 
