@@ -86,43 +86,63 @@ inline void scatter(const TriodeLanes& lanes, TriodeStage& left, TriodeStage& ri
   scatterFields(lanes, left, right, triodeState);
 }
 
-inline void process(TriodeLanes& s, Lanes& x, double fs) {
+// Steps the N stages s[k] on the samples x[k], stages that do not feed each
+// other within one sample: per stage the operations of the one-side step in
+// its order, the stages' independent chains interleaved.
+template <int N>
+[[gnu::always_inline]] inline void stepStages(TriodeLanes* s, Lanes* x, double fs) {
   const Lanes zero = _mm_setzero_pd();
-  const Lanes v = x;
-  const Lanes Vk = s.Vk;
-  const Lanes VpOld = s.Vp;
-
-  const Lanes belowCathode = _mm_cmplt_pd(sub(v, Vk), zero);
-  Lanes Vg = v;
-  if (_mm_movemask_pd(belowCathode) != 3) {
-    const Lanes fourH = mul(broadcast(4.0), s.h);
-    const Lanes root = _mm_sqrt_pd(add(sub(broadcast(1.0), mul(fourH, Vk)), mul(fourH, v)));
-    const Lanes conducting = mul(add(root, sub(mul(mul(broadcast(2.0), s.h), Vk), broadcast(1.0))), s.h2inv);
-    Vg = select(belowCathode, v, conducting);
+  Lanes Vk[N], VpOld[N], Ig[N], u[N];
+  for (int k = 0; k < N; ++k) {
+    const Lanes v = x[k];
+    Vk[k] = s[k].Vk;
+    VpOld[k] = s[k].Vp;
+    const Lanes belowCathode = _mm_cmplt_pd(sub(v, Vk[k]), zero);
+    Lanes Vg = v;
+    if (_mm_movemask_pd(belowCathode) != 3) {
+      const Lanes fourH = mul(broadcast(4.0), s[k].h);
+      const Lanes root = _mm_sqrt_pd(add(sub(broadcast(1.0), mul(fourH, Vk[k])), mul(fourH, v)));
+      const Lanes conducting = mul(add(root, sub(mul(mul(broadcast(2.0), s[k].h), Vk[k]), broadcast(1.0))), s[k].h2inv);
+      Vg = select(belowCathode, v, conducting);
+    }
+    s[k].Vg = Vg;
+    Ig[k] = mul(sub(v, Vg), s[k].gRg);
+    s[k].Ig = Ig[k];
+    u[k] = sub(Vg, Vk[k]);
   }
-  s.Vg = Vg;
-  const Lanes Ig = mul(sub(v, Vg), s.gRg);
-  s.Ig = Ig;
+  const Lanes* fits[N];
+  Lanes fitted[N];
+  for (int k = 0; k < N; ++k) {
+    fits[k] = s[k].fit;
+  }
+  evaluateFits<N>(fits, u, fitted);
+  for (int k = 0; k < N; ++k) {
+    const Lanes cutoffPlate = add(s[k].Vs, Vk[k]);
+    Lanes Vp = select(_mm_cmplt_pd(u[k], broadcast(triodeCutoffVoltage)), cutoffPlate, add(fitted[k], Vk[k]));
+    // The ceiling where Vp lies above it: the minimum, which keeps Vp when
+    // the two are equal or either is not a number.
+    Vp = _mm_min_pd(add(Vk[k], s[k].Vs), Vp);
+    s[k].Vp = Vp;
 
-  const Lanes u = sub(Vg, Vk);
-  const Lanes cutoffPlate = add(s.Vs, Vk);
-  Lanes Vp = select(_mm_cmplt_pd(u, broadcast(triodeCutoffVoltage)), cutoffPlate, add(evaluateFit(s.fit, u), Vk));
-  // The ceiling where Vp lies above it: the minimum, which keeps Vp when
-  // the two are equal or either is not a number.
-  Vp = _mm_min_pd(add(Vk, s.Vs), Vp);
-  s.Vp = Vp;
+    const Lanes y = mul(sub(add(Vp, s[k].y), VpOld[k]), s[k].kc);
+    s[k].y = y;
+    x[k] = y;
 
-  const Lanes y = mul(sub(add(Vp, s.y), VpOld), s.kc);
-  s.y = y;
-  x = y;
-
-  const Lanes Ia = mul(sub(s.Vs, Vp), s.gRa);
-  s.Ia = Ia;
-  const Lanes VkNew = mul(add(mul(mul(s.Ck, Vk), broadcast(fs)), add(Ia, Ig)), s.kk);
-  // 0 unless VkNew is above 0: the maximum, which gives its second operand
-  // for equal values and a NaN.
-  s.Vk = _mm_max_pd(VkNew, zero);
+    const Lanes Ia = mul(sub(s[k].Vs, Vp), s[k].gRa);
+    s[k].Ia = Ia;
+    const Lanes VkNew = mul(add(mul(mul(s[k].Ck, Vk[k]), broadcast(fs)), add(Ia, Ig[k])), s[k].kk);
+    // 0 unless VkNew is above 0: the maximum, which gives its second operand
+    // for equal values and a NaN.
+    s[k].Vk = _mm_max_pd(VkNew, zero);
+  }
 }
+
+template <int N>
+inline void processStages(TriodeLanes (&stages)[N], Lanes (&x)[N], double fs) {
+  stepStages<N>(stages, x, fs);
+}
+
+inline void process(TriodeLanes& s, Lanes& x, double fs) { stepStages<1>(&s, &x, fs); }
 
 // ---- Biquad section -------------------------------------------------------
 

@@ -61,6 +61,7 @@ struct SideSamples<MonoLanes> {
   using Halfband = double;
   // PLS's normal input stage in lane 0, the treble one in lane 1.
   using InputStagePair = TriodeLanes;
+  static constexpr bool cascadeByStage = true;
 };
 
 // PLS's two input stages on the sample v: the normal stage's output to
@@ -117,6 +118,18 @@ inline double downCascade(MonoLanes& side, const double* z) {
     }
     return leftLane(downsampleBranches(side.downStage1, lowLanes(q[0], q[1])));
   }
+}
+
+// upsamplePair and downsamplePair of dsp/engine/OversamplingCascade.h with
+// the branches in lanes.
+template <int N>
+inline void upsamplePair(MonoLanes&, HalfbandBranches<N>& f, double x, double* out) {
+  _mm_storeu_pd(out, upsampleBranches(f, broadcast(x)));
+}
+
+template <int N>
+inline double downsamplePair(MonoLanes&, HalfbandBranches<N>& f, const double* z) {
+  return leftLane(downsampleBranches(f, _mm_loadu_pd(z)));
 }
 
 }  // namespace tamzor::dsp

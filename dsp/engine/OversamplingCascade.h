@@ -3,6 +3,7 @@
 
 #include "dsp/model/HalfbandFilter.h"
 #include "dsp/engine/SideSamples.h"
+#include "dsp/engine/PipelineRun.h"
 
 namespace tamzor::dsp {
 
@@ -62,6 +63,89 @@ inline typename SideSamples<Side>::Halfband downCascade(Side& side, const typena
       }
     }
     return downsample(side.downStage1, q[0], q[1]);
+  }
+}
+
+// The same cascades over a run of host samples, one stage at a time, for
+// sides whose filters work in vectors (SideSamples<Side>::cascadeByStage):
+// each stage's loop takes all of the run's samples at its rate before the
+// next stage starts, and its loop is short enough for the processor to
+// overlap consecutive samples' sections. Every filter sees the samples of
+// the cascades above in the same order, so the output is bit-identical to
+// them. A side kind whose filters hold their branches in lanes supplies its
+// own upsamplePair and downsamplePair.
+
+// One lower-rate sample through filter f into the two higher-rate samples
+// out[0] (earlier) and out[1] (later).
+template <typename Side, typename Filter>
+inline void upsamplePair(Side&, Filter& f, typename Filter::Sample x, typename Filter::Sample* out) {
+  upsample(f, x, out[0], out[1]);
+}
+
+// Two consecutive higher-rate samples z[0] (earlier) and z[1] into one.
+template <typename Side, typename Filter>
+inline typename Filter::Sample downsamplePair(Side&, Filter& f, const typename Filter::Sample* z) {
+  return downsample(f, z[0], z[1]);
+}
+
+// Host samples x[0] .. x[count - 1] up to the Factor * count samples of out.
+template <int Factor, typename Side>
+inline void upCascadeRun(Side& side, const typename SideSamples<Side>::Halfband* x, int count,
+                         typename SideSamples<Side>::Model* out) {
+  static_assert(Factor == 2 || Factor == 4 || Factor == 8);
+  using Halfband = typename SideSamples<Side>::Halfband;
+  Halfband first[2 * pipelineRunLength];
+  for (int t = 0; t < count; ++t) {
+    upsamplePair(side, side.upStage1, x[t], first + 2 * t);
+  }
+  if constexpr (Factor == 2) {
+    for (int t = 0; t < 2 * count; ++t) {
+      out[t] = 2.0 * widen(first[t]);
+    }
+  } else {
+    Halfband second[4 * pipelineRunLength];
+    for (int t = 0; t < 2 * count; ++t) {
+      upsamplePair(side, side.upStage2, roundToFloat(2.0 * widen(first[t])), second + 2 * t);
+    }
+    if constexpr (Factor == 4) {
+      for (int t = 0; t < 4 * count; ++t) {
+        out[t] = widen(second[t]);
+      }
+    } else {
+      Halfband third[2];
+      for (int t = 0; t < 4 * count; ++t) {
+        upsamplePair(side, side.upStage3, second[t], third);
+        out[2 * t] = widen(third[0]);
+        out[2 * t + 1] = widen(third[1]);
+      }
+    }
+  }
+}
+
+// The Factor * count samples of z down to the host samples out[0] ..
+// out[count - 1].
+template <int Factor, typename Side>
+inline void downCascadeRun(Side& side, const typename SideSamples<Side>::Halfband* z, int count,
+                           typename SideSamples<Side>::Halfband* out) {
+  static_assert(Factor == 2 || Factor == 4 || Factor == 8);
+  using Halfband = typename SideSamples<Side>::Halfband;
+  Halfband third[4 * pipelineRunLength];
+  Halfband second[2 * pipelineRunLength];
+  const Halfband* in = z;
+  if constexpr (Factor == 8) {
+    for (int t = 0; t < 4 * count; ++t) {
+      third[t] = downsamplePair(side, side.downStage3, in + 2 * t);
+    }
+    in = third;
+  }
+  if constexpr (Factor >= 4) {
+    for (int t = 0; t < 2 * count; ++t) {
+      second[t] = downsamplePair(side, side.downStage2, in + 2 * t);
+    }
+    in = second;
+  }
+  for (int t = 0; t < count; ++t) {
+    out[t] = downsamplePair(side, side.downStage1, in + 2 * t);
   }
 }
 

@@ -5,18 +5,21 @@
 // every kind of side state (see dsp/engine/SideSamples.h): one side's AmpChain,
 // one side with its half-band branches in lanes, or both stereo sides in
 // lanes. The oversampled input of a run is produced first (the up-sampling
-// cascade does not depend on the model, and runs in the loop that takes the
-// run before down the cascade); then the preamp runs in one loop in
-// which its step k works on oversampled sample j - k, so its triode stages
-// are independent of each other within a pass; then limiter, tone stack and
-// power amp in a second loop of the same kind; last the run goes down the
-// cascade, beside the next run's up-sampling. Every element and every half-band filter sees exactly the samples
-// of the one-sample-at-a-time path, in the same order, so the output is
+// cascade does not depend on the model); then the preamp runs in one loop in
+// which its step k works on oversampled sample j - k, so its three triode
+// stages are independent of each other within a pass and step side by side;
+// then limiter, tone stack and power amp in a second loop of the same kind;
+// last the run goes down the cascade. Sides whose filters work in vectors
+// take each cascade one stage at a time over the whole run; one side's float
+// filters take the run's down-sampling beside the next run's up-sampling.
+// Every element and every half-band filter sees exactly the samples of the
+// one-sample-at-a-time path, in the same order, so the output is
 // bit-identical to it.
 //
 // Measured on the development machine: interleaving the half-band cascades
-// with the model in one loop was slower than these separate loops, and the
-// model's two loops run as fast as one.
+// with the model in one loop was slower than these separate loops, the
+// model's two loops run as fast as one, and the cascades one stage at a time
+// run about a third faster than sample by sample.
 
 #include "dsp/model/AmpChain.h"
 #include "dsp/engine/OversamplingCascade.h"
@@ -29,9 +32,6 @@
 #include <type_traits>
 
 namespace tamzor::dsp {
-
-// Host samples per run; the buffers of a run live on the stack.
-inline constexpr int pipelineRunLength = 32;
 
 // The elements of one channel's preamp as the pipeline runs them.
 enum class PreampChannel { pls, mcj };
@@ -122,8 +122,15 @@ struct PipelinedModel {
   DcBlocker dcBlocker;
 
   // Loop pass j of the preamp over the `count` samples of `in`: each of its
-  // three steps whose sample lies in the run, into b.preamp.
+  // three steps whose sample lies in the run, into b.preamp. Inside the run,
+  // the three triode stages step side by side.
   [[gnu::always_inline]] void stepPreamp(int j, int count, const Sample* in, PipelineBuffers<Side>& b) {
+    if constexpr (!pairedInputs) {
+      if (j >= preampDepth && j < count) {
+        stepAllStages(j, in, b);
+        return;
+      }
+    }
     if (j < count) {
       stepFirst(j, in, b);
     }
@@ -132,6 +139,26 @@ struct PipelinedModel {
     }
     if (const int i = j - 2; i >= 0 && i < count) {
       stepThird(i, b);
+    }
+  }
+
+  // stepFirst(j), stepSecond(j - 1) and stepThird(j - 2), with the stages'
+  // independent chains interleaved.
+  [[gnu::always_inline]] void stepAllStages(int j, const Sample* in, PipelineBuffers<Side>& b) {
+    if constexpr (pls) {
+      const Sample v = in[j] * input;
+      Sample x[3] = {v, v, b.first[j - 2]};
+      processStages(stages, x, fs);
+      b.first[j] = x[0];
+      b.second[j] = x[1];
+      b.preamp[j - 2] = x[2];
+      stepSecond(j - 1, b);
+    } else {
+      Sample x[3] = {2.0 * (in[j] * input), b.first[j - 1], b.second[j - 2]};
+      processStages(stages, x, fs);
+      b.first[j] = afterFirstStage(x[0]);
+      b.second[j - 1] = afterSecondStage(x[1]);
+      b.preamp[j - 2] = mcjLevel(controls, x[2]);
     }
   }
 
@@ -167,8 +194,7 @@ struct PipelinedModel {
     } else {
       Sample v = 2.0 * (in[j] * input);
       process(stages[0], v, fs);
-      v = process(sections[0], mcjDrive(controls, v));
-      b.first[j] = process(sections[1], v);
+      b.first[j] = afterFirstStage(v);
     }
   }
 
@@ -179,8 +205,7 @@ struct PipelinedModel {
     } else {
       Sample v = b.first[i];
       process(stages[1], v, fs);
-      v = process(sections[2], v);
-      b.second[i] = process(sections[3], v);
+      b.second[i] = afterSecondStage(v);
     }
   }
 
@@ -189,11 +214,30 @@ struct PipelinedModel {
     process(stages[2], v, fs);
     b.preamp[i] = pls ? v : mcjLevel(controls, v);
   }
+
+  // MCJ's fixed equalisation after its first and second stages.
+  [[gnu::always_inline]] Sample afterFirstStage(Sample v) {
+    return process(sections[1], process(sections[0], mcjDrive(controls, v)));
+  }
+
+  [[gnu::always_inline]] Sample afterSecondStage(Sample v) { return process(sections[3], process(sections[2], v)); }
 };
 
-// The runs of one block with the model of one channel. The down-sampling of
-// one run and the up-sampling of the next share one loop: the two cascades
-// are independent chains of short steps, which the processor overlaps.
+// The model's two loops over the n oversampled samples of one run.
+template <typename Model, typename Side>
+[[gnu::always_inline]] inline void runModel(Model& model, int n, const typename SideSamples<Side>::Model* oversampled,
+                                            PipelineBuffers<Side>& buffers,
+                                            typename SideSamples<Side>::Halfband* modelOut) {
+  for (int j = 0; j < n + Model::preampDepth; ++j) {
+    model.stepPreamp(j, n, oversampled, buffers);
+  }
+  for (int j = 0; j < n + 1; ++j) {
+    model.stepOutput(j, n, buffers, modelOut);
+  }
+}
+
+// The runs of one block with the model of one channel: up-sampling, the
+// model and down-sampling, run by run.
 template <int Factor, PreampChannel Channel, typename Side, typename HostIo>
 inline void processChannelInRuns(Side& side, const BlockSettings& settings, double samplePeriod, int frames,
                                  HostIo& io) {
@@ -202,32 +246,45 @@ inline void processChannelInRuns(Side& side, const BlockSettings& settings, doub
   typename SideSamples<Side>::Halfband modelOut[pipelineRunLength * Factor];
   Model model(side, settings);
   PipelineBuffers<Side> buffers;
-  const auto up = [&](int n, typename SideSamples<Side>::Model* out) {
-    const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - n);
-    upCascade<Factor>(side, io.read(n, s), out);
-  };
-  for (int i = 0; i < std::min(pipelineRunLength, frames); ++i) {
-    up(i, oversampled + i * Factor);
-  }
-  for (int start = 0; start < frames; start += pipelineRunLength) {
-    const int count = std::min(pipelineRunLength, frames - start);
-    const int n = count * Factor;
-    for (int j = 0; j < n + Model::preampDepth; ++j) {
-      model.stepPreamp(j, n, oversampled, buffers);
-    }
-    for (int j = 0; j < n + 1; ++j) {
-      model.stepOutput(j, n, buffers, modelOut);
-    }
-    // This run's output, and the next run's input into the buffer this
-    // run's model has finished with.
-    const int next = start + pipelineRunLength;
-    const int nextCount = std::max(0, std::min(pipelineRunLength, frames - next));
-    for (int i = 0; i < std::max(count, nextCount); ++i) {
-      if (i < nextCount) {
-        up(next + i, oversampled + i * Factor);
+  if constexpr (SideSamples<Side>::cascadeByStage) {
+    typename SideSamples<Side>::Halfband host[pipelineRunLength];
+    for (int start = 0; start < frames; start += pipelineRunLength) {
+      const int count = std::min(pipelineRunLength, frames - start);
+      for (int i = 0; i < count; ++i) {
+        host[i] = io.read(start + i, antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - (start + i)));
       }
-      if (i < count) {
-        io.write(start + i, downCascade<Factor>(side, modelOut + i * Factor));
+      upCascadeRun<Factor>(side, host, count, oversampled);
+      runModel(model, count * Factor, oversampled, buffers, modelOut);
+      downCascadeRun<Factor>(side, modelOut, count, host);
+      for (int i = 0; i < count; ++i) {
+        io.write(start + i, host[i]);
+      }
+    }
+  } else {
+    // The down-sampling of one run and the up-sampling of the next share one
+    // loop: the two cascades are independent chains of short steps, which
+    // the processor overlaps.
+    const auto up = [&](int n, typename SideSamples<Side>::Model* out) {
+      const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - n);
+      upCascade<Factor>(side, io.read(n, s), out);
+    };
+    for (int i = 0; i < std::min(pipelineRunLength, frames); ++i) {
+      up(i, oversampled + i * Factor);
+    }
+    for (int start = 0; start < frames; start += pipelineRunLength) {
+      const int count = std::min(pipelineRunLength, frames - start);
+      runModel(model, count * Factor, oversampled, buffers, modelOut);
+      // This run's output, and the next run's input into the buffer this
+      // run's model has finished with.
+      const int next = start + pipelineRunLength;
+      const int nextCount = std::max(0, std::min(pipelineRunLength, frames - next));
+      for (int i = 0; i < std::max(count, nextCount); ++i) {
+        if (i < nextCount) {
+          up(next + i, oversampled + i * Factor);
+        }
+        if (i < count) {
+          io.write(start + i, downCascade<Factor>(side, modelOut + i * Factor));
+        }
       }
     }
   }

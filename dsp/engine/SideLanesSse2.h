@@ -30,6 +30,7 @@ struct SideSamples<SideLanes> {
   using Model = Lanes;
   using Halfband = Lanes;
   using InputStagePair = NoStagePair;
+  static constexpr bool cascadeByStage = true;
 };
 
 // Calls visit(lanesPart, leftPart, rightPart) for every part of a side.

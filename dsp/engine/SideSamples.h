@@ -14,7 +14,11 @@ namespace tamzor::dsp {
 // Model: a sample between the model's elements; Halfband: a sample in and
 // out of the half-band filters; InputStagePair: the record in which the side
 // runs PLS's normal and treble input stages together (they take the same
-// samples), or NoStagePair where it runs them one after the other.
+// samples), or NoStagePair where it runs them one after the other;
+// cascadeByStage: whether the run's half-band cascades go one stage at a
+// time (dsp/engine/OversamplingCascade.h). The float filters of one side go
+// sample by sample: gcc 12 at -O3 vectorises their sections across a
+// stage's loop and drops the rounding to float between sections.
 template <typename Side>
 struct SideSamples;
 
@@ -25,10 +29,13 @@ struct SideSamples<AmpChain> {
   using Model = double;
   using Halfband = float;
   using InputStagePair = NoStagePair;
+  static constexpr bool cascadeByStage = false;
 };
 
-// A half-band sample as a model sample.
+// A half-band sample as a model sample; a side whose filters hold their
+// floats as doubles passes them on as they are.
 inline double widen(float v) { return static_cast<double>(v); }
+inline double widen(double v) { return v; }
 
 // A model sample rounded to the nearest float, as the half-band filters take it.
 inline float roundToFloat(double v) { return static_cast<float>(v); }

@@ -97,4 +97,13 @@ inline void process(TriodeStage& stage, double& x, double fs) {
   stage.Vk = VkNew;
 }
 
+// Steps stage k on the sample x[k] for each k, for stages that do not feed
+// each other within one sample.
+template <int N>
+inline void processStages(TriodeStage (&stages)[N], double (&x)[N], double fs) {
+  for (int k = 0; k < N; ++k) {
+    process(stages[k], x[k], fs);
+  }
+}
+
 }  // namespace tamzor::dsp

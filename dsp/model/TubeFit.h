@@ -17,25 +17,37 @@ extern const TubeFit plsTubeFit;
 extern const TubeFit mcjTubeFit;
 
 // Both polynomials by Horner's rule from the highest power down, then one
-// division, on the coefficients c in the interleaved order of TubeFit.
+// division, on the coefficients c in the interleaved order of TubeFit: out[k]
+// for coefficients c[k] at v[k], the N fits' steps taken side by side.
 // Sample is double, or a type with the same arithmetic lane by lane.
+template <int N, typename Sample>
+inline void evaluateFits(const Sample* const (&c)[N], const Sample (&v)[N], Sample (&out)[N]) {
+  Sample numerator[N];
+  Sample denominator[N];
+  for (int k = 0; k < N; ++k) {
+    numerator[k] = c[k][12];
+    denominator[k] = c[k][11];
+  }
+  for (int i = 10; i >= 2; i -= 2) {
+    for (int k = 0; k < N; ++k) {
+      numerator[k] = numerator[k] * v[k] + c[k][i];
+      denominator[k] = denominator[k] * v[k] + c[k][i - 1];
+    }
+  }
+  for (int k = 0; k < N; ++k) {
+    numerator[k] = numerator[k] * v[k] + c[k][0];
+    denominator[k] = denominator[k] * v[k] + 1.0;
+    out[k] = numerator[k] / denominator[k];
+  }
+}
+
 template <typename Sample>
 inline Sample evaluateFit(const Sample (&c)[13], Sample v) {
-  Sample numerator = c[12];
-  numerator = numerator * v + c[10];
-  numerator = numerator * v + c[8];
-  numerator = numerator * v + c[6];
-  numerator = numerator * v + c[4];
-  numerator = numerator * v + c[2];
-  numerator = numerator * v + c[0];
-  Sample denominator = c[11];
-  denominator = denominator * v + c[9];
-  denominator = denominator * v + c[7];
-  denominator = denominator * v + c[5];
-  denominator = denominator * v + c[3];
-  denominator = denominator * v + c[1];
-  denominator = denominator * v + 1.0;
-  return numerator / denominator;
+  const Sample* const coefficients[1] = {c};
+  const Sample at[1] = {v};
+  Sample out[1];
+  evaluateFits<1>(coefficients, at, out);
+  return out[0];
 }
 
 inline double evaluate(const TubeFit& fit, double v) { return evaluateFit(fit.coefficients, v); }
