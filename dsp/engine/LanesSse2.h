@@ -213,9 +213,12 @@ inline void scatter(const ToneStackLanes& lanes, ToneStack& left, ToneStack& rig
 
 inline void filter(ToneStackLanes& t, Lanes& x) { toneStackStep(t, x); }
 
+inline Lanes powerAmpCurve(const PowerAmpGains& gains, Lanes sample) {
+  return shapeLanes(mul(mul(broadcast(gains.contourMakeup), sample), broadcast(gains.powerAmpDrive)));
+}
+
 inline void processPowerAmp(BiquadLanes& dcBlocker, const PowerAmpGains& gains, Lanes& sample) {
-  const Lanes v = mul(mul(broadcast(gains.contourMakeup), sample), broadcast(gains.powerAmpDrive));
-  sample = process(dcBlocker, shapeLanes(v));
+  sample = process(dcBlocker, powerAmpCurve(gains, sample));
 }
 
 // ---- Half-band filters ----------------------------------------------------

@@ -8,7 +8,8 @@
 // cascade does not depend on the model); then the preamp runs in one loop in
 // which its step k works on oversampled sample j - k, so its three triode
 // stages are independent of each other within a pass and step side by side;
-// then limiter, tone stack and power amp in a second loop of the same kind;
+// then limiter, tone stack and power amp in a second loop of the same kind,
+// four steps deep;
 // last the run goes down the cascade. Sides whose filters work in vectors
 // take each cascade one stage at a time over the whole run; one side's float
 // filters take the run's down-sampling beside the next run's up-sampling.
@@ -63,8 +64,10 @@ struct PipelinedModel {
   using Tone = std::remove_cvref_t<decltype(std::declval<Side&>().toneStack)>;
   using DcBlocker = std::remove_cvref_t<decltype(std::declval<Side&>().dcBlocker)>;
 
-  // Loop passes of the preamp after a sample's first step until its last.
+  // Loop passes of the preamp, and of the rest, after a sample's first step
+  // until its last.
   static constexpr int preampDepth = 2;
+  static constexpr int outputDepth = 3;
 
   static constexpr int pls = Channel == PreampChannel::pls;
   // Where the side keeps the three triode stages and the sections of the channel.
@@ -162,18 +165,24 @@ struct PipelinedModel {
     }
   }
 
-  // Loop pass j of the rest over the `count` samples of b.preamp: limiter and
-  // tone stack on sample j, power amp on sample j - 1, which it writes to out.
+  // Loop pass j of the rest over the `count` samples of b.preamp, four steps
+  // deep: the limiter on sample j, the tone stack on j - 1, the power amp's
+  // gains and curve on j - 2 and its DC blocker on j - 3, which it writes to
+  // out. Each sample's long chain is thus spread over four passes.
   [[gnu::always_inline]] void stepOutput(int j, int count, PipelineBuffers<Side>& b, Halfband* out) {
     if (j < count) {
-      Sample v = limitPositiveHalf(b.preamp[j]);
-      filter(toneStack, v);
-      b.toned[j] = v;
+      b.preamp[j] = limitPositiveHalf(b.preamp[j]);
     }
-    if (const int i = j - 1; i >= 0) {
-      Sample v = b.toned[i];
-      processPowerAmp(dcBlocker, gains, v);
-      out[i] = roundToFloat(v);
+    if (const int i = j - 1; i >= 0 && i < count) {
+      Sample v = b.preamp[i];
+      filter(toneStack, v);
+      b.toned[i] = v;
+    }
+    if (const int i = j - 2; i >= 0 && i < count) {
+      b.toned[i] = powerAmpCurve(gains, b.toned[i]);
+    }
+    if (const int i = j - 3; i >= 0) {
+      out[i] = roundToFloat(process(dcBlocker, b.toned[i]));
     }
   }
 
@@ -231,7 +240,7 @@ template <typename Model, typename Side>
   for (int j = 0; j < n + Model::preampDepth; ++j) {
     model.stepPreamp(j, n, oversampled, buffers);
   }
-  for (int j = 0; j < n + 1; ++j) {
+  for (int j = 0; j < n + Model::outputDepth; ++j) {
     model.stepOutput(j, n, buffers, modelOut);
   }
 }

@@ -18,12 +18,15 @@ inline PowerAmpGains powerAmpGains(double contour, double powerAmp) {
   return PowerAmpGains{(u * 1.0298 - u * (u * 0.1077) + 0.5225) * 0.04, p * 0.9 + 0.1};
 }
 
+// One oversampled sample through the gains and the transfer curve.
+inline double powerAmpCurve(const PowerAmpGains& gains, double sample) {
+  return shape((gains.contourMakeup * sample) * gains.powerAmpDrive);
+}
+
 // One oversampled sample through the gains, the transfer curve and the side's
 // DC blocker, in place.
 inline void processPowerAmp(Biquad& dcBlocker, const PowerAmpGains& gains, double& sample) {
-  double v = (gains.contourMakeup * sample) * gains.powerAmpDrive;
-  v = shape(v);
-  sample = process(dcBlocker, v);
+  sample = process(dcBlocker, powerAmpCurve(gains, sample));
 }
 
 }  // namespace tamzor::dsp
