@@ -45,15 +45,21 @@ inline void scatter(const HalfbandBranches<N>& branches, HalfbandFilter<N>& filt
   }
 }
 
+// Section pair s (section 2 s in lane 0, 2 s + 1 in lane 1) on v.
+template <int N>
+inline Lanes applyPair(HalfbandBranches<N>& f, int s, Lanes v) {
+  const Lanes y = roundToFloat(add(mul(sub(v, f.outputStates[s]), f.coefficients[s]), f.inputStates[s]));
+  f.inputStates[s] = v;
+  f.outputStates[s] = y;
+  return y;
+}
+
 // Both branches through all their sections; v holds branch 0's input in
 // lane 0 and branch 1's in lane 1.
 template <int N>
 inline Lanes runBranches(HalfbandBranches<N>& f, Lanes v) {
   for (int s = 0; s < N / 2; ++s) {
-    const Lanes y = roundToFloat(add(mul(sub(v, f.outputStates[s]), f.coefficients[s]), f.inputStates[s]));
-    f.inputStates[s] = v;
-    f.outputStates[s] = y;
-    v = y;
+    v = applyPair(f, s, v);
   }
   return v;
 }
@@ -65,14 +71,19 @@ inline Lanes upsampleBranches(HalfbandBranches<N>& f, Lanes x) {
   return runBranches(f, x);
 }
 
+// Two consecutive higher-rate samples, the earlier in lane 0 and the later
+// in lane 1, as the branches take them: branch 0 the later, branch 1 the
+// earlier.
+inline Lanes branchInputs(Lanes pair) { return _mm_shuffle_pd(pair, pair, 1); }
+
+// The mean of the branches' outputs, rounded to float, in both lanes.
+inline Lanes branchesMean(Lanes v) { return roundToFloat(mul(broadcast(0.5), add(v, _mm_shuffle_pd(v, v, 1)))); }
+
 // Two consecutive higher-rate samples in (the earlier in lane 0, the later
 // in lane 1); the lower-rate sample out in lane 0 (lane 1 holds the same).
 template <int N>
 inline Lanes downsampleBranches(HalfbandBranches<N>& f, Lanes pair) {
-  // Branch 0 takes the later sample, branch 1 the earlier.
-  const Lanes v = runBranches(f, _mm_shuffle_pd(pair, pair, 1));
-  const Lanes sum = add(v, _mm_shuffle_pd(v, v, 1));
-  return roundToFloat(mul(broadcast(0.5), sum));
+  return branchesMean(runBranches(f, branchInputs(pair)));
 }
 
 // Lane 0 of a and lane 0 of b as the two lanes of one vector.

@@ -13,6 +13,7 @@
 #include "dsp/engine/HalfbandBranchesSse2.h"
 #include "dsp/engine/LanesSse2.h"
 #include "dsp/engine/SideSamples.h"
+#include "dsp/engine/SkewedSections.h"
 #include "dsp/model/AmpChain.h"
 
 namespace tamzor::dsp {
@@ -120,16 +121,25 @@ inline double downCascade(MonoLanes& side, const double* z) {
   }
 }
 
-// upsamplePair and downsamplePair of dsp/engine/OversamplingCascade.h with
-// the branches in lanes.
+// upsampleRun and downsampleRun of dsp/engine/OversamplingCascade.h: each
+// filter's section pairs skewed over the run.
 template <int N>
-inline void upsamplePair(MonoLanes&, HalfbandBranches<N>& f, double x, double* out) {
-  _mm_storeu_pd(out, upsampleBranches(f, broadcast(x)));
+inline void upsampleRun(MonoLanes&, HalfbandBranches<N>& filter, const double* in, int m, double* out) {
+  HalfbandBranches<N> f = filter;
+  runSkewed<N / 2, 1, Lanes>(
+      m, [in](int i, int) { return broadcast(in[i]); }, [&f](int, int s, Lanes v) { return applyPair(f, s, v); },
+      [out](int i, const Lanes(&last)[1]) { _mm_storeu_pd(out + 2 * i, last[0]); });
+  filter = f;
 }
 
 template <int N>
-inline double downsamplePair(MonoLanes&, HalfbandBranches<N>& f, const double* z) {
-  return leftLane(downsampleBranches(f, _mm_loadu_pd(z)));
+inline void downsampleRun(MonoLanes&, HalfbandBranches<N>& filter, const double* in, int m, double* out) {
+  HalfbandBranches<N> f = filter;
+  runSkewed<N / 2, 1, Lanes>(
+      m, [in](int i, int) { return branchInputs(_mm_loadu_pd(in + 2 * i)); },
+      [&f](int, int s, Lanes v) { return applyPair(f, s, v); },
+      [out](int i, const Lanes(&last)[1]) { out[i] = leftLane(branchesMean(last[0])); });
+  filter = f;
 }
 
 }  // namespace tamzor::dsp

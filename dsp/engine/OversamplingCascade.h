@@ -72,52 +72,33 @@ inline typename SideSamples<Side>::Halfband downCascade(Side& side, const typena
 // next stage starts, and its loop is short enough for the processor to
 // overlap consecutive samples' sections. Every filter sees the samples of
 // the cascades above in the same order, so the output is bit-identical to
-// them. A side kind whose filters hold their branches in lanes supplies its
-// own upsamplePair and downsamplePair.
-
-// One lower-rate sample through filter f into the two higher-rate samples
-// out[0] (earlier) and out[1] (later).
-template <typename Side, typename Filter>
-inline void upsamplePair(Side&, Filter& f, typename Filter::Sample x, typename Filter::Sample* out) {
-  upsample(f, x, out[0], out[1]);
-}
-
-// Two consecutive higher-rate samples z[0] (earlier) and z[1] into one.
-template <typename Side, typename Filter>
-inline typename Filter::Sample downsamplePair(Side&, Filter& f, const typename Filter::Sample* z) {
-  return downsample(f, z[0], z[1]);
-}
+// them. The side kind supplies upsampleRun(side, filter, in, m, out), filter
+// up-sampling in[0] .. in[m - 1] into out[0] .. out[2 m - 1], and
+// downsampleRun(side, filter, in, m, out), in[0] .. in[2 m - 1] down into
+// out[0] .. out[m - 1].
 
 // Host samples x[0] .. x[count - 1] up to the Factor * count samples of out.
 template <int Factor, typename Side>
-inline void upCascadeRun(Side& side, const typename SideSamples<Side>::Halfband* x, int count,
-                         typename SideSamples<Side>::Model* out) {
+[[gnu::noinline]] void upCascadeRun(Side& side, const typename SideSamples<Side>::Halfband* x, int count,
+                                    typename SideSamples<Side>::Model* out) {
   static_assert(Factor == 2 || Factor == 4 || Factor == 8);
   using Halfband = typename SideSamples<Side>::Halfband;
   Halfband first[2 * pipelineRunLength];
-  for (int t = 0; t < count; ++t) {
-    upsamplePair(side, side.upStage1, x[t], first + 2 * t);
-  }
+  upsampleRun(side, side.upStage1, x, count, first);
   if constexpr (Factor == 2) {
     for (int t = 0; t < 2 * count; ++t) {
-      out[t] = 2.0 * widen(first[t]);
+      out[t] = 2.0 * first[t];
     }
   } else {
-    Halfband second[4 * pipelineRunLength];
     for (int t = 0; t < 2 * count; ++t) {
-      upsamplePair(side, side.upStage2, roundToFloat(2.0 * widen(first[t])), second + 2 * t);
+      first[t] = roundToFloat(2.0 * first[t]);
     }
     if constexpr (Factor == 4) {
-      for (int t = 0; t < 4 * count; ++t) {
-        out[t] = widen(second[t]);
-      }
+      upsampleRun(side, side.upStage2, first, 2 * count, out);
     } else {
-      Halfband third[2];
-      for (int t = 0; t < 4 * count; ++t) {
-        upsamplePair(side, side.upStage3, second[t], third);
-        out[2 * t] = widen(third[0]);
-        out[2 * t + 1] = widen(third[1]);
-      }
+      Halfband second[4 * pipelineRunLength];
+      upsampleRun(side, side.upStage2, first, 2 * count, second);
+      upsampleRun(side, side.upStage3, second, 4 * count, out);
     }
   }
 }
@@ -125,28 +106,22 @@ inline void upCascadeRun(Side& side, const typename SideSamples<Side>::Halfband*
 // The Factor * count samples of z down to the host samples out[0] ..
 // out[count - 1].
 template <int Factor, typename Side>
-inline void downCascadeRun(Side& side, const typename SideSamples<Side>::Halfband* z, int count,
-                           typename SideSamples<Side>::Halfband* out) {
+[[gnu::noinline]] void downCascadeRun(Side& side, const typename SideSamples<Side>::Halfband* z, int count,
+                                      typename SideSamples<Side>::Halfband* out) {
   static_assert(Factor == 2 || Factor == 4 || Factor == 8);
   using Halfband = typename SideSamples<Side>::Halfband;
   Halfband third[4 * pipelineRunLength];
   Halfband second[2 * pipelineRunLength];
   const Halfband* in = z;
   if constexpr (Factor == 8) {
-    for (int t = 0; t < 4 * count; ++t) {
-      third[t] = downsamplePair(side, side.downStage3, in + 2 * t);
-    }
+    downsampleRun(side, side.downStage3, in, 4 * count, third);
     in = third;
   }
   if constexpr (Factor >= 4) {
-    for (int t = 0; t < 2 * count; ++t) {
-      second[t] = downsamplePair(side, side.downStage2, in + 2 * t);
-    }
+    downsampleRun(side, side.downStage2, in, 2 * count, second);
     in = second;
   }
-  for (int t = 0; t < count; ++t) {
-    out[t] = downsamplePair(side, side.downStage1, in + 2 * t);
-  }
+  downsampleRun(side, side.downStage1, in, count, out);
 }
 
 }  // namespace tamzor::dsp

@@ -8,6 +8,7 @@
 #include "dsp/model/AmpChain.h"
 #include "dsp/engine/LanesSse2.h"
 #include "dsp/engine/SideSamples.h"
+#include "dsp/engine/SkewedSections.h"
 
 namespace tamzor::dsp {
 
@@ -56,6 +57,31 @@ inline void gather(SideLanes& lanes, const AmpChain& left, const AmpChain& right
 
 inline void scatter(const SideLanes& lanes, AmpChain& left, AmpChain& right) {
   forEachPart(lanes, left, right, [](const auto& part, auto& l, auto& r) { scatter(part, l, r); });
+}
+
+// upsampleRun and downsampleRun of dsp/engine/OversamplingCascade.h: both
+// branches of each filter, their sections skewed over the run.
+template <int N>
+inline void upsampleRun(SideLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m, Lanes* out) {
+  HalfbandLanes<N> f = filter;
+  runSkewed<N / 2, 2, Lanes>(
+      m, [in](int i, int) { return in[i]; }, [&f](int c, int s, Lanes v) { return applySection(f, 2 * s + c, v); },
+      [out](int i, const Lanes(&last)[2]) {
+        out[2 * i] = last[0];
+        out[2 * i + 1] = last[1];
+      });
+  filter = f;
+}
+
+template <int N>
+inline void downsampleRun(SideLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m, Lanes* out) {
+  HalfbandLanes<N> f = filter;
+  // Branch 0 takes the later sample of each pair, branch 1 the earlier.
+  runSkewed<N / 2, 2, Lanes>(
+      m, [in](int i, int c) { return in[2 * i + 1 - c]; },
+      [&f](int c, int s, Lanes v) { return applySection(f, 2 * s + c, v); },
+      [&f, out](int i, const Lanes(&last)[2]) { out[i] = branchMean(f, last[0], last[1]); });
+  filter = f;
 }
 
 }  // namespace tamzor::dsp
