@@ -124,6 +124,25 @@ struct PipelinedModel {
   Tone toneStack;
   DcBlocker dcBlocker;
 
+  // The loop of the rest over the n samples of b.preamp, into out; the passes
+  // whose steps all lie in the run go without the checks. A function of its
+  // own, which the compiler lays out apart from the preamp's loop: inlined
+  // beside it, that loop measured 15 % slower. The model, the buffers and out
+  // are separate objects.
+  [[gnu::noinline]] void runOutput(int n, PipelineBuffers<Side>& __restrict__ b,
+                                   Halfband* __restrict__ out) __restrict__ {
+    int j = 0;
+    for (; j < outputDepth; ++j) {
+      stepOutput(j, n, b, out);
+    }
+    for (; j < n; ++j) {
+      stepOutput<false>(j, n, b, out);
+    }
+    for (; j < n + outputDepth; ++j) {
+      stepOutput(j, n, b, out);
+    }
+  }
+
   // Loop pass j of the preamp over the `count` samples of `in`: each of its
   // three steps whose sample lies in the run, into b.preamp. Inside the run,
   // the three triode stages step side by side.
@@ -169,19 +188,20 @@ struct PipelinedModel {
   // deep: the limiter on sample j, the tone stack on j - 1, the power amp's
   // gains and curve on j - 2 and its DC blocker on j - 3, which it writes to
   // out. Each sample's long chain is thus spread over four passes.
+  template <bool Edge = true>
   [[gnu::always_inline]] void stepOutput(int j, int count, PipelineBuffers<Side>& b, Halfband* out) {
-    if (j < count) {
+    if (!Edge || j < count) {
       b.preamp[j] = limitPositiveHalf(b.preamp[j]);
     }
-    if (const int i = j - 1; i >= 0 && i < count) {
+    if (const int i = j - 1; !Edge || (i >= 0 && i < count)) {
       Sample v = b.preamp[i];
       filter(toneStack, v);
       b.toned[i] = v;
     }
-    if (const int i = j - 2; i >= 0 && i < count) {
+    if (const int i = j - 2; !Edge || (i >= 0 && i < count)) {
       b.toned[i] = powerAmpCurve(gains, b.toned[i]);
     }
-    if (const int i = j - 3; i >= 0) {
+    if (const int i = j - 3; !Edge || i >= 0) {
       out[i] = roundToFloat(process(dcBlocker, b.toned[i]));
     }
   }
@@ -240,9 +260,7 @@ template <typename Model, typename Side>
   for (int j = 0; j < n + Model::preampDepth; ++j) {
     model.stepPreamp(j, n, oversampled, buffers);
   }
-  for (int j = 0; j < n + Model::outputDepth; ++j) {
-    model.stepOutput(j, n, buffers, modelOut);
-  }
+  model.runOutput(n, buffers, modelOut);
 }
 
 // The runs of one block with the model of one channel: up-sampling, the
