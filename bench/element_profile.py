@@ -28,11 +28,12 @@ ELEMENTS = [
     ("half-band up", ["upCascade"]),
     ("half-band down", ["downCascade"]),
     ("valve fit", ["evaluateFit"]),
-    ("triode stages (without the fit)", ["process(tamzor::dsp::Triode", "processInputPair"]),
+    ("triode stages (without the fit)", ["process(tamzor::dsp::Triode", "processInputPair", "stepStages",
+                                         "processStages"]),
     ("limiter", ["limitPositiveHalf", "expLanes", "detmath::exp"]),
     ("power amp curve", ["shape", "catmullRom"]),
-    ("DC blocker and power amp gains", ["processPowerAmp"]),
     ("tone stack", ["toneStackStep", "filter(tamzor::dsp::ToneStack"]),
+    ("DC blocker and power amp gains", ["processPowerAmp", "powerAmpCurve", "stepOutput", "runOutput"]),
     ("preamp biquads and mixing", ["biquadStep", "plsMix", "mcjDrive", "mcjLevel"]),
 ]
 REST = "loop overhead, host I/O"

@@ -72,7 +72,8 @@ inline typename SideSamples<Side>::Halfband downCascade(Side& side, const typena
 // next stage starts, and its loop is short enough for the processor to
 // overlap consecutive samples' sections. Every filter sees the samples of
 // the cascades above in the same order, so the output is bit-identical to
-// them. The side kind supplies upsampleRun(side, filter, in, m, out), filter
+// them. Each is a function of its own, which the compiler lays out apart
+// from the model's loops. The side kind supplies upsampleRun(side, filter, in, m, out), filter
 // up-sampling in[0] .. in[m - 1] into out[0] .. out[2 m - 1], and
 // downsampleRun(side, filter, in, m, out), in[0] .. in[2 m - 1] down into
 // out[0] .. out[m - 1].
