@@ -54,23 +54,6 @@ inline Lanes applyPair(HalfbandBranches<N>& f, int s, Lanes v) {
   return y;
 }
 
-// Both branches through all their sections; v holds branch 0's input in
-// lane 0 and branch 1's in lane 1.
-template <int N>
-inline Lanes runBranches(HalfbandBranches<N>& f, Lanes v) {
-  for (int s = 0; s < N / 2; ++s) {
-    v = applyPair(f, s, v);
-  }
-  return v;
-}
-
-// One lower-rate sample in (the same in both lanes); the two higher-rate
-// samples out, the earlier in lane 0 and the later in lane 1.
-template <int N>
-inline Lanes upsampleBranches(HalfbandBranches<N>& f, Lanes x) {
-  return runBranches(f, x);
-}
-
 // Two consecutive higher-rate samples, the earlier in lane 0 and the later
 // in lane 1, as the branches take them: branch 0 the later, branch 1 the
 // earlier.
@@ -78,15 +61,5 @@ inline Lanes branchInputs(Lanes pair) { return _mm_shuffle_pd(pair, pair, 1); }
 
 // The mean of the branches' outputs, rounded to float, in both lanes.
 inline Lanes branchesMean(Lanes v) { return roundToFloat(mul(broadcast(0.5), add(v, _mm_shuffle_pd(v, v, 1)))); }
-
-// Two consecutive higher-rate samples in (the earlier in lane 0, the later
-// in lane 1); the lower-rate sample out in lane 0 (lane 1 holds the same).
-template <int N>
-inline Lanes downsampleBranches(HalfbandBranches<N>& f, Lanes pair) {
-  return branchesMean(runBranches(f, branchInputs(pair)));
-}
-
-// Lane 0 of a and lane 0 of b as the two lanes of one vector.
-inline Lanes lowLanes(Lanes a, Lanes b) { return _mm_unpacklo_pd(a, b); }
 
 }  // namespace tamzor::dsp

@@ -4,11 +4,11 @@
 // One side for the pipelined model in builds with TAMZOR_SSE2: the model's
 // elements are those of the side's AmpChain, one sample at a time in double
 // but for PLS's two input stages, which take the same samples and run in the
-// two lanes of one vector (dsp/engine/LanesSse2.h); each half-band filter runs its two branches in the two lanes of one
-// vector (dsp/engine/HalfbandBranchesSse2.h), gathered from the chain at the
-// start of a block and scattered back at its end. Between the filters and
-// the model, samples travel as doubles holding float values, two
-// consecutive oversampled samples forming one vector.
+// two lanes of one vector (dsp/engine/LanesSse2.h); each half-band filter
+// runs its two branches in the two lanes of one vector
+// (dsp/engine/HalfbandBranchesSse2.h), gathered from the chain at the start
+// of a block and scattered back at its end. Between the filters and the
+// model, samples travel as doubles holding float values.
 
 #include "dsp/engine/HalfbandBranchesSse2.h"
 #include "dsp/engine/LanesSse2.h"
@@ -72,53 +72,6 @@ inline void processInputPair(TriodeLanes& pair, double v, double fs, double& nor
   process(pair, x, fs);
   normal = leftLane(x);
   treble = rightLane(x);
-}
-
-// Lane 0 or lane 1 of v in both lanes.
-inline Lanes lowInBoth(Lanes v) { return _mm_unpacklo_pd(v, v); }
-inline Lanes highInBoth(Lanes v) { return _mm_unpackhi_pd(v, v); }
-
-// upCascade of dsp/engine/OversamplingCascade.h with the branches in lanes:
-// out receives the Factor samples, each pair from one vector.
-template <int Factor>
-inline void upCascade(MonoLanes& side, double x, double* out) {
-  static_assert(Factor == 2 || Factor == 4 || Factor == 8);
-  const Lanes u = mul(broadcast(2.0), upsampleBranches(side.upStage1, broadcast(x)));
-  if constexpr (Factor == 2) {
-    _mm_storeu_pd(out, u);
-  } else {
-    const Lanes rounded = roundToFloat(u);
-    for (int j = 0; j < 2; ++j) {
-      const Lanes p = upsampleBranches(side.upStage2, j == 0 ? lowInBoth(rounded) : highInBoth(rounded));
-      if constexpr (Factor == 4) {
-        _mm_storeu_pd(out + 2 * j, p);
-      } else {
-        _mm_storeu_pd(out + 4 * j, upsampleBranches(side.upStage3, lowInBoth(p)));
-        _mm_storeu_pd(out + 4 * j + 2, upsampleBranches(side.upStage3, highInBoth(p)));
-      }
-    }
-  }
-}
-
-// downCascade of dsp/engine/OversamplingCascade.h with the branches in lanes.
-template <int Factor>
-inline double downCascade(MonoLanes& side, const double* z) {
-  static_assert(Factor == 2 || Factor == 4 || Factor == 8);
-  if constexpr (Factor == 2) {
-    return leftLane(downsampleBranches(side.downStage1, _mm_loadu_pd(z)));
-  } else {
-    Lanes q[2];
-    for (int j = 0; j < 2; ++j) {
-      if constexpr (Factor == 4) {
-        q[j] = downsampleBranches(side.downStage2, _mm_loadu_pd(z + 2 * j));
-      } else {
-        const Lanes r0 = downsampleBranches(side.downStage3, _mm_loadu_pd(z + 4 * j));
-        const Lanes r1 = downsampleBranches(side.downStage3, _mm_loadu_pd(z + 4 * j + 2));
-        q[j] = downsampleBranches(side.downStage2, lowLanes(r0, r1));
-      }
-    }
-    return leftLane(downsampleBranches(side.downStage1, lowLanes(q[0], q[1])));
-  }
 }
 
 // upsampleRun and downsampleRun of dsp/engine/OversamplingCascade.h: each

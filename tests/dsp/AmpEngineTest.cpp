@@ -135,8 +135,9 @@ TEST_P(FactorTest, FastPathsMatchTheOneSamplePath) {
     AmpEngine fast;
     configure(fast, rate, highQuality);
     fast.setFastPathsEnabled(true);
-    // Runs of every length: whole runs, a partial run, and single frames.
-    const int blockSize = combination == 3 ? 1 : 100;
+    // Runs of every length: whole runs, a partial run, and single frames
+    // (shorter than a half-band filter's chain of sections), mono and stereo.
+    const int blockSize = combination == 3 || combination == 6 ? 1 : 100;
     const auto a = render(reference, left, right, controls, blockSize);
     const auto b = render(fast, left, right, controls, blockSize);
     EXPECT_TRUE(sameBits(a.left, b.left)) << combination;
