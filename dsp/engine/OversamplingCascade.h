@@ -68,15 +68,15 @@ inline typename SideSamples<Side>::Halfband downCascade(Side& side, const typena
 
 // The same cascades over a run of host samples, one stage at a time, for
 // sides whose filters work in vectors (SideSamples<Side>::cascadeByStage):
-// each stage's loop takes all of the run's samples at its rate before the
-// next stage starts, and its loop is short enough for the processor to
-// overlap consecutive samples' sections. Every filter sees the samples of
-// the cascades above in the same order, so the output is bit-identical to
-// them. Each is a function of its own, which the compiler lays out apart
-// from the model's loops. The side kind supplies upsampleRun(side, filter, in, m, out), filter
-// up-sampling in[0] .. in[m - 1] into out[0] .. out[2 m - 1], and
-// downsampleRun(side, filter, in, m, out), in[0] .. in[2 m - 1] down into
-// out[0] .. out[m - 1].
+// each stage takes all of the run's samples at its rate before the next
+// stage starts. The side kind supplies the stages' runs, which skew their
+// sections over the run (dsp/engine/SkewedSections.h):
+// upsampleRun(side, filter, in, m, out), filter up-sampling in[0] ..
+// in[m - 1] into out[0] .. out[2 m - 1], and downsampleRun(side, filter, in,
+// m, out), in[0] .. in[2 m - 1] down into out[0] .. out[m - 1]. Every filter
+// sees the samples of the cascades above in the same order, so the output is
+// bit-identical to them. Each cascade is a function of its own, which the
+// compiler lays out apart from the model's loops.
 
 // Host samples x[0] .. x[count - 1] up to the Factor * count samples of out.
 template <int Factor, typename Side>

@@ -9,18 +9,17 @@
 // which its step k works on oversampled sample j - k, so its three triode
 // stages are independent of each other within a pass and step side by side;
 // then limiter, tone stack and power amp in a second loop of the same kind,
-// four steps deep;
-// last the run goes down the cascade. Sides whose filters work in vectors
-// take each cascade one stage at a time over the whole run; one side's float
-// filters take the run's down-sampling beside the next run's up-sampling.
-// Every element and every half-band filter sees exactly the samples of the
-// one-sample-at-a-time path, in the same order, so the output is
-// bit-identical to it.
+// four steps deep; last the run goes down the cascade. Sides whose filters
+// work in vectors take each cascade one stage at a time over the whole run;
+// one side's float filters take the run's down-sampling beside the next
+// run's up-sampling. Every element and every half-band filter sees exactly
+// the samples of the one-sample-at-a-time path, in the same order, so the
+// output is bit-identical to it.
 //
 // Measured on the development machine: interleaving the half-band cascades
-// with the model in one loop was slower than these separate loops, the
-// model's two loops run as fast as one, and the cascades one stage at a time
-// run about a third faster than sample by sample.
+// or the second loop with the preamp's loop was no faster than these
+// separate loops, and the cascades one stage at a time, with each stage's
+// sections skewed, take 40 to 60 % less time than sample by sample.
 
 #include "dsp/model/AmpChain.h"
 #include "dsp/engine/OversamplingCascade.h"
