@@ -129,7 +129,7 @@ struct PipelinedModel {
   // beside it, that loop measured 15 % slower. The model, the buffers and out
   // are separate objects.
   [[gnu::noinline]] void runOutput(int n, PipelineBuffers<Side>& __restrict__ b,
-                                   Halfband* __restrict__ out) __restrict__ {
+                                   Halfband* __restrict__ out) {
     int j = 0;
     for (; j < outputDepth; ++j) {
       stepOutput(j, n, b, out);
