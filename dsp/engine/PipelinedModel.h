@@ -128,8 +128,7 @@ struct PipelinedModel {
   // own, which the compiler lays out apart from the preamp's loop: inlined
   // beside it, that loop measured 15 % slower. The model, the buffers and out
   // are separate objects.
-  [[gnu::noinline]] void runOutput(int n, PipelineBuffers<Side>& __restrict__ b,
-                                   Halfband* __restrict__ out) {
+  [[gnu::noinline]] void runOutput(int n, PipelineBuffers<Side>& __restrict__ b, Halfband* __restrict__ out) {
     int j = 0;
     for (; j < outputDepth; ++j) {
       stepOutput(j, n, b, out);
