@@ -217,10 +217,6 @@ inline Lanes powerAmpCurve(const PowerAmpGains& gains, Lanes sample) {
   return shapeLanes(mul(mul(broadcast(gains.contourMakeup), sample), broadcast(gains.powerAmpDrive)));
 }
 
-inline void processPowerAmp(BiquadLanes& dcBlocker, const PowerAmpGains& gains, Lanes& sample) {
-  sample = process(dcBlocker, powerAmpCurve(gains, sample));
-}
-
 // ---- Half-band filters ----------------------------------------------------
 
 // The filter's floats held as doubles; every section result is rounded to
