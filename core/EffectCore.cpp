@@ -64,7 +64,7 @@ void EffectCore::processSegment(const float* const* inputs, float* const* output
 }
 
 void EffectCore::process(const float* const* inputs, float* const* outputs, std::uint32_t frames,
-                         const ChangeSource& changes) {
+                         ChangeSource& changes) {
   std::uint32_t done = 0;
   const std::uint32_t count = changes.changeCount();
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -75,7 +75,8 @@ void EffectCore::process(const float* const* inputs, float* const* outputs, std:
     done = at;
     // What the change recalls is told at its frame, the last one for a
     // change past the end.
-    set(change.index, change.value, at < frames ? at : (frames > 0 ? frames - 1 : 0));
+    set(change.index, change.value, at < frames ? at : (frames > 0 ? frames - 1 : 0), &changes);
+    changes.changeApplied(change);
   }
   processSegment(inputs, outputs, done, frames);
 }

@@ -32,6 +32,8 @@ namespace tamzor::core {
 //   Channel value itself was the caller's and is not told);
 // - after a program change or a chunk load, all thirteen: the recall's
 //   eight, then Channel, Mix PLS, Mono/Stereo, LowQ/HighQ and MCJ Boost.
+// The core's own listener hears them, unless the change came with a listener
+// of its own (setParameter with `told`, or a ChangeSource in process).
 // `frame` is where the change fell in the block being processed (0 outside
 // process).
 class ChangeListener {
@@ -50,12 +52,16 @@ struct ParameterChange {
 };
 
 // A format's parameter changes for one block, in frame order, read in place
-// (a format's event list needs no copy).
-class ChangeSource {
+// (a format's event list needs no copy). What a change recalls is told to the
+// source itself (as a ChangeListener, at the change's frame), not to the
+// core's listener: it arrives on the audio thread, inside process.
+class ChangeSource : public ChangeListener {
 public:
-  virtual std::uint32_t changeCount() const = 0;
+  virtual std::uint32_t changeCount() = 0;
   // The change at position `i`; false when that entry is no parameter change.
-  virtual bool changeAt(std::uint32_t i, ParameterChange& change) const = 0;
+  virtual bool changeAt(std::uint32_t i, ParameterChange& change) = 0;
+  // `change` has been applied (after what it recalled was told).
+  virtual void changeApplied(const ParameterChange& change) = 0;
 
 protected:
   ~ChangeSource() = default;
@@ -80,6 +86,8 @@ public:
   // Stores `value` unclamped into the live values and the current program;
   // a value that is not finite, or an index outside 0 to 12, changes nothing.
   void setParameter(int index, float value);
+  // The same, telling what it recalls to `told` instead of the listener.
+  void setParameter(int index, float value, ChangeListener& told);
   // The stored value; 0 outside 0 to 12.
   float parameter(int index) const;
   // The display of the stored value (see displayText in Parameters.h).
@@ -114,8 +122,7 @@ public:
   // The same, applying each change at its frame: the block is cut there, as
   // a host would cut it by hand. A change out of order or past the end takes
   // effect where the block has got to.
-  void process(const float* const* inputs, float* const* outputs, std::uint32_t frames,
-               const ChangeSource& changes);
+  void process(const float* const* inputs, float* const* outputs, std::uint32_t frames, ChangeSource& changes);
 
   // ---- Values derived from the parameters, as the model reads them ----
   double driveCurve() const;
@@ -128,14 +135,15 @@ private:
   ProgramRecord& currentProgram();
   const ProgramRecord& currentProgram() const;
   void writeDefaultPrograms();
-  // setParameter for a change that falls on `frame` of the block in process.
-  void set(int index, float value, std::uint32_t frame);
+  // setParameter for a change that falls on `frame` of the block in process;
+  // what it recalls is told to `told`.
+  void set(int index, float value, std::uint32_t frame, ChangeListener* told);
   void storeValue(ProgramRecord& program, float ParameterValues::*field, float value);
   void storePerChannel(ProgramRecord& program, int index, float value);
-  void selectChannel(ProgramRecord& program, float value, std::uint32_t frame);
+  void selectChannel(ProgramRecord& program, float value, std::uint32_t frame, ChangeListener* told);
   void applyProgram(int program);
-  // Sets a value the core changes by itself and tells the listener.
-  void setAndTell(int index, float value, std::uint32_t frame);
+  // Sets a value the core changes by itself and tells `told`.
+  void setAndTell(int index, float value, std::uint32_t frame, ChangeListener* told);
   dsp::AmpBlockControls latchBlockControls() const;
   void processSegment(const float* const* inputs, float* const* outputs, std::uint32_t from, std::uint32_t to);
 

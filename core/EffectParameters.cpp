@@ -63,12 +63,12 @@ void EffectCore::storePerChannel(ProgramRecord& record, int index, float value) 
   }
 }
 
-void EffectCore::setAndTell(int index, float value, std::uint32_t frame) {
-  set(index, value, frame);
-  if (changeListener != nullptr) changeListener->valueChanged(index, value, frame);
+void EffectCore::setAndTell(int index, float value, std::uint32_t frame, ChangeListener* told) {
+  set(index, value, frame, told);
+  if (told != nullptr) told->valueChanged(index, value, frame);
 }
 
-void EffectCore::selectChannel(ProgramRecord& record, float value, std::uint32_t frame) {
+void EffectCore::selectChannel(ProgramRecord& record, float value, std::uint32_t frame, ChangeListener* told) {
   storeValue(record, &ParameterValues::channel, value);
   const int selected = value < 0.5f ? 0 : 1;
   relaxedStore(channelSelected, selected);
@@ -76,12 +76,14 @@ void EffectCore::selectChannel(ProgramRecord& record, float value, std::uint32_t
   float recalled[std::size(kPerChannel)];
   for (std::size_t i = 0; i < std::size(kPerChannel); ++i)
     recalled[i] = static_cast<float>(relaxedLoad(memory.*kPerChannel[i].memory));
-  for (std::size_t i = 0; i < std::size(kPerChannel); ++i) setAndTell(kPerChannel[i].index, recalled[i], frame);
+  for (std::size_t i = 0; i < std::size(kPerChannel); ++i) setAndTell(kPerChannel[i].index, recalled[i], frame, told);
 }
 
-void EffectCore::setParameter(int index, float value) { set(index, value, 0); }
+void EffectCore::setParameter(int index, float value) { set(index, value, 0, changeListener); }
 
-void EffectCore::set(int index, float value, std::uint32_t frame) {
+void EffectCore::setParameter(int index, float value, ChangeListener& told) { set(index, value, 0, &told); }
+
+void EffectCore::set(int index, float value, std::uint32_t frame, ChangeListener* told) {
   if (!std::isfinite(value)) return;
   ProgramRecord& record = currentProgram();
   if (perChannelParameter(index) != nullptr) {
@@ -90,7 +92,7 @@ void EffectCore::set(int index, float value, std::uint32_t frame) {
   }
   switch (index) {
     case kChannel:
-      selectChannel(record, value, frame);
+      selectChannel(record, value, frame, told);
       break;
     case kMixPls:
       storeValue(record, &ParameterValues::mixPls, value);

@@ -88,11 +88,11 @@ void EffectCore::applyProgram(int index) {
   const ProgramRecord& record = programs[static_cast<std::size_t>(index)];
   loadMemory(plsMemory, record.pls);
   loadMemory(mcjMemory, record.mcj);
-  setAndTell(kChannel, relaxedLoad(record.values.channel), 0);
-  setAndTell(kMixPls, relaxedLoad(record.values.mixPls), 0);
-  setAndTell(kMonoStereo, relaxedLoad(record.values.monoStereo), 0);
-  setAndTell(kLowHighQ, relaxedLoad(record.values.lowHighQ), 0);
-  setAndTell(kMcjBoost, relaxedLoad(record.values.mcjBoost), 0);
+  setAndTell(kChannel, relaxedLoad(record.values.channel), 0, changeListener);
+  setAndTell(kMixPls, relaxedLoad(record.values.mixPls), 0, changeListener);
+  setAndTell(kMonoStereo, relaxedLoad(record.values.monoStereo), 0, changeListener);
+  setAndTell(kLowHighQ, relaxedLoad(record.values.lowHighQ), 0, changeListener);
+  setAndTell(kMcjBoost, relaxedLoad(record.values.mcjBoost), 0, changeListener);
 }
 
 void EffectCore::setProgramName(const char* name) {

@@ -36,9 +36,8 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // infinities; `rest` is what follows it.
 bool displayNumber(std::string_view text, double& number, std::string_view& rest) {
   text = withoutSpaces(text);
-  for (const auto& [word, meaning] : {std::pair<std::string_view, double>{"-oo", -HUGE_VAL},
-                                      {"-inf", -HUGE_VAL},
-                                      {"Huge!", HUGE_VAL}}) {
+  for (const auto& [word, meaning] :
+       {std::pair<std::string_view, double>{"-oo", -HUGE_VAL}, {"-inf", -HUGE_VAL}, {"Huge!", HUGE_VAL}}) {
     if (text.starts_with(word)) {
       number = meaning;
       rest = text.substr(word.size());
@@ -46,7 +45,8 @@ bool displayNumber(std::string_view text, double& number, std::string_view& rest
     }
   }
   if (text.starts_with('+')) text.remove_prefix(1);
-  const auto [past, error] = std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::general);
+  const auto [past, error] =
+      std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::general);
   if (error != std::errc{} || std::isnan(number)) return false;
   rest = text.substr(static_cast<std::size_t>(past - text.data()));
   return true;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ClapFixture.h"
-#include "host/clap/StateFormat.h"
+#include "formats/clap/StateFormat.h"
 
 namespace claptest {
 namespace {

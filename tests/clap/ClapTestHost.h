@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "RealTimeWatch.h"
-#include "host/clap/ClapInterface.h"
+#include "formats/clap/ClapInterface.h"
 
 namespace claptest {
 
