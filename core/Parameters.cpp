@@ -30,9 +30,4 @@ float ParameterValues::*parameterField(int index) {
   return index >= 0 && index < kNumParameters ? kParameterFields[index] : nullptr;
 }
 
-double driveCurveOf(float drive) {
-  const double d = drive;
-  return (d * 0.9841) * d - d * 0.0732 + 0.089125;
-}
-
 }  // namespace tamzor::core

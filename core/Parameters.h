@@ -90,8 +90,11 @@ void displayText(int index, float value, char* text);
 // text that is no value of the parameter or one outside 0 to 1.
 bool valueOfText(int index, std::string_view text, double& value);
 
-// The Drive gain for a Drive value within 0..1 (the model's range).
-double driveCurveOf(float drive);
+// The Drive gain for a drive within 0..1 (the model's range), in 64-bit
+// arithmetic in this order.
+inline double driveCurve(double d) { return (d * 0.9841) * d - d * 0.0732 + 0.089125; }
+// The same for a Drive value, widened from 32 bits.
+inline double driveCurveOf(float drive) { return driveCurve(drive); }
 // A control value as the model takes it: within 0..1.
 inline float unitControl(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 

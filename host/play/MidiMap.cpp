@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "core/Parameters.h"
 #include "files/FileBytes.h"
 #include "commands/NumberParsing.h"
 #include "session/PluginSettings.h"
@@ -17,10 +18,11 @@ constexpr std::size_t mapSizeLimit = 1u << 20;
 
 // The plug-in's two-state parameters: on from 0.5 up.
 bool isSwitch(const std::string& parameterName) {
-  for (const char* name : {"Channel", "Mono/Stereo", "LowQ/HighQ", "MCJ Boost"})
-    if (parameterName == name) return true;
-  return false;
+  const core::ParameterInfo* info = core::parameterNamed(parameterName);
+  return info != nullptr && core::isTwoState(*info);
 }
+
+const char* nameOf(int index) { return core::kParameters[index].name; }
 
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -43,8 +45,11 @@ cli::Outcome<MidiMap> MidiMap::defaults(host::Plugin& plugin) {
   MidiMap map;
   map.parameters.fill(noParameter);
   map.programCount = std::min(programChanges, plugin.effect()->numPrograms);
-  const std::pair<int, const char*> bindings[] = {
-      {4, "Drive"}, {7, "Volume"}, {11, "Input"}, {80, "Channel"}, {81, "MCJ Boost"}};
+  const std::pair<int, const char*> bindings[] = {{4, nameOf(core::kDrive)},
+                                                  {7, nameOf(core::kVolume)},
+                                                  {11, nameOf(core::kInput)},
+                                                  {80, nameOf(core::kChannel)},
+                                                  {81, nameOf(core::kMcjBoost)}};
   for (const auto& [controller, name] : bindings)
     if (cli::Status failed = map.bind(controller, name, plugin)) return *failed;
   return map;

@@ -129,7 +129,7 @@ TEST_F(CoreChangesTest, ChangesAtFramesSoundAsTheBlockCutThereByHand) {
   const std::vector<float> signal = tamzor::testsignal::pluckedString(44100.0, 3 * kFrames / 44100.0 + 0.01);
   // Frames in order, one repeated, one out of order (takes effect where the
   // block has got to), one past the end, and an entry that is no change.
-  const std::vector<ParameterChange> list = {{0, kDrive, 0.9f},   {37, kChannel, 1.0f},  {37, kVolume, 0.2f},
+  const std::vector<ParameterChange> list = {{0, kDrive, 0.9f},      {37, kChannel, 1.0f}, {37, kVolume, 0.2f},
                                              {300, kLowHighQ, 1.0f}, {200, kMixPls, 0.1f}, {400, -1, 0.0f},
                                              {900, kMcjBoost, 1.0f}};
   EffectCore byHand;

@@ -82,8 +82,9 @@ TEST(ParameterTableTest, TextsGoBackToTheFirstValueThatShowsThem) {
       ASSERT_TRUE(valueOfText(info.index, text, back));
       EXPECT_EQ(shown(info.index, static_cast<float>(back)), text);
       // The first such value: the float below it shows less.
-      if (back > 0.0 && !isTwoState(info))
+      if (back > 0.0 && !isTwoState(info)) {
         EXPECT_NE(shown(info.index, std::nextafter(static_cast<float>(back), 0.0f)), text);
+      }
     }
   }
 }
@@ -95,14 +96,13 @@ TEST(ParameterTableTest, TextsWithLabelsAndWordsOrNoValueAtAll) {
     bool taken;
     double value;
   };
-  for (const Case& c : {Case{kDrive, "0.5", true, 0.5}, Case{kDrive, " +0.25 ", true, 0.25},
-                        Case{kVolume, "-oo", true, 0.0}, Case{kVolume, "0 DB", true, 1.0},
-                        Case{kMcjBoost, "0.7", true, 1.0}, Case{kChannel, "0.2", true, 0.0},
-                        Case{kDrive, "", false, 0.0}, Case{kDrive, "abc", false, 0.0},
-                        Case{kDrive, "1.5", false, 0.0}, Case{kDrive, "-0.1", false, 0.0},
-                        Case{kDrive, "0.5 dB", false, 0.0}, Case{kDrive, "nan", false, 0.0},
-                        Case{kVolume, "+3 dB", false, 0.0}, Case{kVolume, "-6 Hz", false, 0.0},
-                        Case{kMcjBoost, "2", false, 0.0}, Case{kNumParameters, "0.5", false, 0.0}}) {
+  for (const Case& c :
+       {Case{kDrive, "0.5", true, 0.5}, Case{kDrive, " +0.25 ", true, 0.25}, Case{kVolume, "-oo", true, 0.0},
+        Case{kVolume, "0 DB", true, 1.0}, Case{kMcjBoost, "0.7", true, 1.0}, Case{kChannel, "0.2", true, 0.0},
+        Case{kDrive, "", false, 0.0}, Case{kDrive, "abc", false, 0.0}, Case{kDrive, "1.5", false, 0.0},
+        Case{kDrive, "-0.1", false, 0.0}, Case{kDrive, "0.5 dB", false, 0.0}, Case{kDrive, "nan", false, 0.0},
+        Case{kVolume, "+3 dB", false, 0.0}, Case{kVolume, "-6 Hz", false, 0.0}, Case{kMcjBoost, "2", false, 0.0},
+        Case{kNumParameters, "0.5", false, 0.0}}) {
     SCOPED_TRACE(std::to_string(c.index) + " '" + c.text + "'");
     double value = 42.0;
     EXPECT_EQ(valueOfText(c.index, c.text, value), c.taken);
