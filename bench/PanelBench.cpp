@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "CFrame.h"
+#include "gui/CFrame.h"
 #include "core/Parameters.h"
 #include "editor/RIDuvaro.h"
 #include "plugin/AudioEffectX.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/AEffGUIEditor.h"
 
-#include "CFrame.h"
-#include "Platform.h"
+#include "gui/CFrame.h"
+#include "gui/Platform.h"
 #include "plugin/AudioEffect.h"
 #include "plugin/EffectPanelLink.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "FrameOwner.h"
+#include "gui/FrameOwner.h"
 #include "editor/ControlUpdates.h"
 #include "core/PanelLink.h"
 #include "plugin/AEffEditor.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/RIDuvaro.h"
 
-#include "CAnimKnob.h"
-#include "CBitmap.h"
-#include "CFrame.h"
-#include "COnOffButton.h"
+#include "gui/CAnimKnob.h"
+#include "gui/CBitmap.h"
+#include "gui/CFrame.h"
+#include "gui/COnOffButton.h"
 #include "editor/EditorResources.h"
 #include "editor/PanelLayout.h"
 #include "plugin/AudioEffectX.h"

@@ -4,7 +4,7 @@
 // both directions.
 #pragma once
 
-#include "CControlListener.h"
+#include "gui/CControlListener.h"
 #include "editor/AEffGUIEditor.h"
 
 class AudioEffectX;

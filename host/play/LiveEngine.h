@@ -14,9 +14,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "play/ActionQueue.h"
-#include "play/LiveCabinet.h"
-#include "play/MidiMap.h"
+#include "host/play/ActionQueue.h"
+#include "host/play/LiveCabinet.h"
+#include "host/play/MidiMap.h"
 #include "plugin/VstInterface.h"
 
 namespace tamzor::play {

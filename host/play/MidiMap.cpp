@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/MidiMap.h"
+#include "host/play/MidiMap.h"
 
 #include <cctype>
 #include <sstream>
 
 #include "core/Parameters.h"
-#include "files/FileBytes.h"
-#include "commands/NumberParsing.h"
-#include "session/PluginSettings.h"
+#include "host/cli/files/FileBytes.h"
+#include "host/cli/commands/NumberParsing.h"
+#include "host/cli/session/PluginSettings.h"
 
 namespace tamzor::play {
 

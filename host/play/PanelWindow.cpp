@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/PanelWindow.h"
+#include "host/play/PanelWindow.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 
-#include "play/TopLevelWindow.h"
+#include "host/play/TopLevelWindow.h"
 
 namespace tamzor::play {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/Failure.h"
+#include "host/cli/commands/Failure.h"
 #include "host/PluginHost.h"
 
 namespace tamzor::play {

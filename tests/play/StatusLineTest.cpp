@@ -2,7 +2,7 @@
 // The status line's text.
 #include <gtest/gtest.h>
 
-#include "play/StatusLine.h"
+#include "host/play/StatusLine.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cabinet/CabinetModel.h"
-#include "commands/CommandLine.h"
-#include "commands/Commands.h"
-#include "demo/DemoRiff.h"
-#include "commands/HelpTexts.h"
-#include "commands/NumberParsing.h"
-#include "files/OutputFormat.h"
-#include "session/PluginSession.h"
-#include "session/PluginSettings.h"
-#include "render/ProgressBar.h"
-#include "analysis/RenderPlot.h"
-#include "render/RenderToFile.h"
-#include "analysis/FrequencyPlot.h"
+#include "host/cli/cabinet/CabinetModel.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/Commands.h"
+#include "host/cli/demo/DemoRiff.h"
+#include "host/cli/commands/HelpTexts.h"
+#include "host/cli/commands/NumberParsing.h"
+#include "host/cli/files/OutputFormat.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/cli/session/PluginSettings.h"
+#include "host/cli/render/ProgressBar.h"
+#include "host/cli/analysis/RenderPlot.h"
+#include "host/cli/render/RenderToFile.h"
+#include "host/cli/analysis/FrequencyPlot.h"
 
 namespace tamzor::cli {
 

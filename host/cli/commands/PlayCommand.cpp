@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 
-#include "commands/CommandLine.h"
-#include "commands/Commands.h"
-#include "commands/HelpTexts.h"
-#include "play/ErrorWindow.h"
-#include "play/PlayProgram.h"
-#include "session/PluginSession.h"
-#include "session/PluginSettings.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/Commands.h"
+#include "host/cli/commands/HelpTexts.h"
+#include "host/play/ErrorWindow.h"
+#include "host/play/PlayProgram.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/cli/session/PluginSettings.h"
 
 namespace tamzor::cli {
 
