@@ -40,8 +40,13 @@ trap 'rm -rf "$work"' EXIT
 root=$work/root
 check "apt would install it, with what it needs" \
   bash -c "apt-get install --simulate --no-install-recommends '$(realpath "$deb")' >'$work/apt.txt' 2>&1"
-check "it has no maintainer scripts (unpacking is all installing does)" \
-  bash -c "! dpkg-deb --ctrl-tarball '$deb' | tar -t | grep -qE '(pre|post)(inst|rm)\$'"
+# Its maintainer scripts (CPack's) run ldconfig and nothing else, so unpacking
+# is all that installing it does for the checks below.
+dpkg-deb -e "$deb" "$work/control"
+unexpected=$(cd "$work/control" && for script in preinst postinst prerm postrm; do
+  [ -f "$script" ] && grep -vE '^(#!/bin/sh|set -e|if \[ "\$1" = "[a-z-]+" \]; then|fi|[[:space:]]*ldconfig|)$' "$script"
+done || true)
+check "its maintainer scripts do nothing but ldconfig${unexpected:+ (also: $unexpected)}" test -z "$unexpected"
 dpkg-deb -x "$deb" "$root"
 export PATH=$root/usr/bin:$PATH MANPATH=$root/usr/share/man XDG_DATA_DIRS=$root/usr/share:/usr/share
 
