@@ -101,7 +101,7 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
                                       static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask, &attributes);
   XMapWindow(display, window);
   XSync(display, False);
-  auto created = std::unique_ptr<X11Window>(new X11Window(display, window, width, height));
+  auto created = std::unique_ptr<X11Window>(new X11Window(display, window));
   if (takeTrappedError(display)) {
     created->windowGone = true;
     return nullptr;
@@ -114,8 +114,7 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parent, int width, in
   return created;
 }
 
-X11Window::X11Window(Display* display_, unsigned long window_, int width_, int height_)
-    : display(display_), window(window_), width(width_), height(height_) {}
+X11Window::X11Window(Display* display_, unsigned long window_) : display(display_), window(window_) {}
 
 X11Window::~X11Window() {
   if (connectionLost(display)) {

@@ -32,14 +32,12 @@ public:
   std::uintptr_t nativeHandle() const override { return window; }
 
 private:
-  X11Window(Display* display, unsigned long window, int width, int height);
+  X11Window(Display* display, unsigned long window);
   bool usable();
   void dispatch(void* event, WindowEvents& events);
 
   Display* display;
   unsigned long window;
-  int width;
-  int height;
   cairo_surface_t* target = nullptr;
   bool windowGone = false;
 };

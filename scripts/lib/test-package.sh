@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The release packages as a user gets them (scripts/package.sh makes them):
-# - the Debian package installs with dpkg -i; tamzor runs from PATH (info, and
-#   a render through the installed module); man tamzor shows the page; bash
-#   completion finds the command, its options and the cabinet names, and
-#   what it offers matches the tool's own help; dpkg -r leaves none of the
-#   package's files behind;
+# - the Debian package: apt would install it with what it needs (a
+#   simulation); its files, unpacked into a throwaway root that is removed
+#   at the end, work from there: tamzor runs from PATH (info, and a render
+#   through the module beside it, which clips nothing); man finds the page;
+#   bash completion finds the command, its options and the cabinet names, and
+#   what it offers matches the tool's own help. Nothing is installed
+#   system-wide but the tools this check uses, which it names;
 # - the Windows zip holds each DLL byte for byte as the Windows passes tested
 #   it (the build trees' DLLs), the README with Windows line ends and the
 #   licence; SHA256SUMS matches both files.
-# Installs the package on this machine and removes it again: for a test
-# machine or CI.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 started=$SECONDS
@@ -30,31 +30,35 @@ check() {  # description, then the command
   shift
   if "$@"; then echo "  ok    $description"; else echo "  FAIL  $description"; failures=$((failures + 1)); fi
 }
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-
 echo "test-package: SHA256SUMS"
 check "both files match their SHA-256" bash -c 'cd dist && sha256sum --quiet -c SHA256SUMS'
 
 echo "test-package: $deb"
-if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-  echo "test-package: $package is installed already; it is replaced and removed again"
-fi
-files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | grep -v '/$')
 export DEBIAN_FRONTEND=noninteractive
 work=$(mktemp -d)
-# Whatever happens below, the package does not stay installed (and is purged
-# from dpkg's records at the end).
-trap 'rm -rf "$work"; "${sudo_cmd[@]}" dpkg -P "$package" >/dev/null 2>&1 || true' EXIT
-"${sudo_cmd[@]}" dpkg -i "$deb" >/dev/null
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+check "apt would install it, with what it needs" \
+  bash -c "apt-get install --simulate --no-install-recommends '$(realpath "$deb")' >'$work/apt.txt' 2>&1"
+# Its maintainer scripts (CPack's) run ldconfig and nothing else, so unpacking
+# is all that installing it does for the checks below.
+dpkg-deb -e "$deb" "$work/control"
+unexpected=$(cd "$work/control" && for script in preinst postinst prerm postrm; do
+  [ -f "$script" ] && grep -vE '^(#!/bin/sh|set -e|if \[ "\$1" = "[a-z-]+" \]; then|fi|[[:space:]]*ldconfig|)$' "$script"
+done || true)
+check "its maintainer scripts do nothing but ldconfig${unexpected:+ (also: $unexpected)}" test -z "$unexpected"
+dpkg-deb -x "$deb" "$root"
+export PATH=$root/usr/bin:$PATH MANPATH=$root/usr/share/man XDG_DATA_DIRS=$root/usr/share:/usr/share
 
 # From PATH, with no build tree named anywhere.
-check "tamzor is on PATH in /usr/bin" test "$(command -v tamzor)" = /usr/bin/tamzor
+check "tamzor is on PATH in the root's /usr/bin" test "$(command -v tamzor)" = "$root/usr/bin/tamzor"
 check "tamzor --version says $TAMZOR_VERSION" bash -c "tamzor --version | grep -qF '$TAMZOR_VERSION'"
 env -u TAMZOR_PLUGIN tamzor info >"$work/info.txt" 2>&1 || true
-check "tamzor info loads the installed plug-in" \
-  grep -qxE "Plug-in: +/usr/lib/vst/$TAMZOR_MODULE_NAME\.so" "$work/info.txt"
+check "tamzor info loads the plug-in from the root's /usr/lib/vst" \
+  grep -qxE "Plug-in: +$root/usr/lib/vst/$TAMZOR_MODULE_NAME\.so" "$work/info.txt"
 check "tamzor info shows the effect's name" grep -qF "$TAMZOR_EFFECT_NAME_SSE2" "$work/info.txt"
+# A DI-like 110 Hz sine at -21 dBFS through the closed 4x12, at the default
+# settings and output format: the first render a user makes.
 python3 - "$work/in.wav" <<'EOF'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as out:
@@ -64,18 +68,32 @@ with wave.open(sys.argv[1], "wb") as out:
     out.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * 110 * n / 44100)))
                              for n in range(22050)))
 EOF
-(cd "$work" && env -u TAMZOR_PLUGIN tamzor render in.wav out.wav --cab 4x12-closed -q)
-# Stereo, at least as long as the input (the cabinet's tail follows).
-check "tamzor render writes a stereo WAV through the installed module" \
-  python3 -c "import wave,sys; w=wave.open('$work/out.wav'); sys.exit(not (w.getnchannels()==2 and w.getnframes()>=22050))"
+(cd "$work" && env -u TAMZOR_PLUGIN tamzor render in.wav out.wav --cab 4x12-closed -q 2>render.err)
+# Stereo 32-bit float, at least as long as the input (the cabinet's tail
+# follows).
+check "tamzor render writes a stereo 32-bit float WAV through the packaged module" python3 - "$work/out.wav" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+chunks, at = {}, 12
+while at + 8 <= len(data):
+    name, size = struct.unpack_from("<4sI", data, at)
+    chunks[name] = data[at + 8:at + 8 + size]
+    at += 8 + size + (size & 1)
+tag, channels, _, _, _, bits = struct.unpack_from("<HHIIHH", chunks[b"fmt "])
+if tag == 0xFFFE:
+    tag = struct.unpack_from("<H", chunks[b"fmt "], 24)[0]
+sys.exit(not (tag == 3 and channels == 2 and bits == 32 and len(chunks[b"data"]) >= 22050 * 8))
+EOF
+check "the render clips nothing and says nothing" test ! -s "$work/render.err"
 
-check "man tamzor finds the page" test "$(man -w tamzor)" = /usr/share/man/man1/tamzor.1.gz
+check "man tamzor finds the page" test "$(man -w tamzor)" = "$root/usr/share/man/man1/tamzor.1.gz"
 MANWIDTH=80 man -P cat tamzor >"$work/man.txt" 2>"$work/man.err" || true
 check "man tamzor shows every command" bash -c "for c in play render info 'preset save' 'preset show' demo help; do grep -qF \"tamzor \$c\" '$work/man.txt' || exit 1; done"
 check "the page formats without warnings" test ! -s "$work/man.err"
 
-# Completion, loaded on demand by bash-completion as in an interactive shell.
-# In an empty folder, so that file names do not mix with the words offered.
+# Completion, loaded on demand by bash-completion as in an interactive shell
+# (which finds it in the root through XDG_DATA_DIRS). In an empty folder, so
+# that file names do not mix with the words offered.
 mkdir "$work/empty"
 complete_line() {  # prints what completion offers for the words given, the last one being completed
   (cd "$work/empty" && bash -c '
@@ -110,12 +128,8 @@ for cabinet in $(complete_line tamzor render in.wav --cab ""); do
   check "render takes the cabinet $cabinet" bash -c "cd '$work' && tamzor render in.wav cab.wav --cab $cabinet -q"
 done
 
-check "the desktop entry starts tamzor play with its error window" grep -qx 'Exec=tamzor play --error-window' "/usr/share/applications/$package.desktop"
-check "the copyright file is there" test -s "/usr/share/doc/$package/copyright"
-
-"${sudo_cmd[@]}" dpkg -r "$package" >/dev/null
-left=$(while IFS= read -r file; do [ -e "$file" ] || [ -L "$file" ] && echo "$file"; done <<<"$files" || true)
-check "dpkg -r leaves none of the package's $(wc -l <<<"$files") files${left:+ (left: $left)}" test -z "$left"
+check "the desktop entry starts tamzor play with its error window" grep -qx 'Exec=tamzor play --error-window' "$root/usr/share/applications/$package.desktop"
+check "the copyright file is there" test -s "$root/usr/share/doc/$package/copyright"
 
 echo "test-package: $zip"
 listing=$(unzip -Z1 "$zip")

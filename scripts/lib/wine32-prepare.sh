@@ -19,8 +19,9 @@
 # qemu reserves the whole span between them, which covers the address ntdll
 # wants, so the preloader is rebuilt from Debian's wine source package as one
 # segment at 0x7d400000. The source comes through apt-get source, with a
-# private list of source archives made from the system's own (deb-src of the
-# same archives), so the system's apt configuration is left as it was.
+# private apt configuration of one source entry of its own: deb-src of the
+# archive and suite the installed wine32 came from. The system's apt sources
+# are neither read nor changed.
 #
 # Everything is kept in ROOT, so a second run only starts wine in the prefix.
 set -euo pipefail
@@ -47,13 +48,16 @@ if [ "$(cat "$preloader.version" 2>/dev/null)" != "$wine_version" ]; then
   work=$root/preloader-source
   rm -rf "$work"
   mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/include"
-  # deb-src entries for the archives the system installs from.
-  for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$list" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$list"
-  done >"$work/apt/sources.list"
-  for list in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$list" ] && sed 's/^Types:.*/Types: deb-src/' "$list" >"$work/apt/parts/$(basename "$list")"
-  done
+  # The archive the installed version came from, as apt-cache madison shows
+  # it: " wine32 | VERSION | URI SUITE/COMPONENT i386 Packages".
+  origin=$(apt-cache madison wine32:i386 |
+    awk -F' [|] ' -v version="$wine_version" '{gsub(/ /, "", $2)} $2 == version {split($3, f, " "); print f[1], f[2]; exit}')
+  if [ -z "$origin" ]; then
+    echo "wine32-prepare: no archive offers wine32 $wine_version, so its source cannot be fetched" >&2
+    exit 1
+  fi
+  read -r uri suite_component <<<"$origin"
+  echo "deb-src $uri ${suite_component%%/*} ${suite_component#*/}" >"$work/apt/sources.list"
   apt_options=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/parts"
     -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=root)
   apt-get "${apt_options[@]}" update -qq

@@ -16,13 +16,13 @@ TEST(OutputFormat, ExtensionAndBitsChooseTheFormat) {
     const char* description;
   };
   const Case cases[] = {
-      {"out.wav", nullptr, SF_FORMAT_WAV | SF_FORMAT_PCM_24, "24-bit WAV"},
+      {"out.wav", nullptr, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "32-bit float WAV"},
       {"dir.v2/OUT.WAV", "16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "16-bit WAV"},
       {"out.wav", "32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, "32-bit WAV"},
       {"out.wav", "float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "32-bit float WAV"},
       {"out.flac", nullptr, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "24-bit FLAC"},
       {"out.flac", "16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "16-bit FLAC"},
-      {"out.aiff", nullptr, SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "24-bit AIFF"},
+      {"out.aiff", nullptr, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "32-bit float AIFF"},
       {"out.aif", "float", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "32-bit float AIFF"},
       {"out.ogg", nullptr, SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
   };

@@ -37,11 +37,12 @@ TEST_F(RenderTest, ReadsEachInputFormatAndWritesStereoAtItsRate) {
     ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
     EXPECT_EQ(run.err.find("rendering ["), std::string::npos)
         << "no progress bar when standard error is not a terminal";
-    EXPECT_NE(run.out.find("wrote out.wav (24-bit WAV, stereo, " + std::to_string(c.rate) + " Hz)"), std::string::npos)
+    EXPECT_NE(run.out.find("wrote out.wav (32-bit float WAV, stereo, " + std::to_string(c.rate) + " Hz)"),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("x real time"), std::string::npos) << run.out;
     const Sound out = readSound(path("out.wav"));
-    EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24) << c.name;
+    EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT) << c.name;
     EXPECT_EQ(out.channels, 2) << c.name;
     EXPECT_EQ(out.sampleRate, c.rate) << c.name;
     EXPECT_EQ(out.frames(), frames) << c.name;
@@ -62,7 +63,8 @@ TEST_F(RenderTest, OutputFormatFollowsExtensionAndBits) {
       {"c.wav", {"--bits=float"}, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
       {"d.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
       {"e.flac", {"--bits", "16"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-      {"f.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+      {"f.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+      {"i.wav", {"--bits", "24"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
       {"g.AIF", {"--bits", "float"}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
       {"h.ogg", {}, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
   };
@@ -162,17 +164,35 @@ TEST_F(RenderTest, SettingsAndTheFileRateReachTheAmp) {
   EXPECT_NE(faster, plain) << "the file's sample rate is announced to the plug-in";
 }
 
-TEST_F(RenderTest, OutputBeyondFullScaleIsClippedWithAWarning) {
-  std::vector<float> hot = testSignal(2, 4410, 44100);
-  for (float& sample : hot) sample *= 6.0f;
-  writeSound(path("hot.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, hot);
-  const ToolRun run = this->run({"render", "hot.wav", "out.wav", "--bits", "16", "--set", "Volume=1"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("tamzor: warning: "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("samples beyond full scale were clipped in 'out.wav'"), std::string::npos) << run.err;
-  const Sound out = readSound(path("out.wav"));
-  const float peak = *std::max_element(out.samples.begin(), out.samples.end());
+// A DI-like 110 Hz sine at -21 dBFS through the closed 4x12 goes beyond full
+// scale at the default settings (the cabinet's low resonance): the default
+// float file keeps every peak without a word; integer samples are held at
+// full scale and the tool says how many.
+TEST_F(RenderTest, PeaksBeyondFullScaleAreKeptByDefaultAndClippedInIntegersWithAWarning) {
+  std::vector<float> sine(22050);
+  for (std::size_t n = 0; n < sine.size(); ++n)
+    sine[n] = static_cast<float>(0.0891 * std::sin(2.0 * 3.141592653589793 * 110.0 * static_cast<double>(n) / 44100.0));
+  writeSound(path("di.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, sine);
+  const auto peakOf = [](const Sound& sound) {
+    float peak = 0.0f;
+    for (float sample : sound.samples) peak = std::max(peak, std::abs(sample));
+    return peak;
+  };
+
+  const ToolRun kept = this->run({"render", "di.wav", "kept.wav", "--cab", "4x12-closed"});
+  ASSERT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_EQ(kept.err, "");
+  const Sound keptSound = readSound(path("kept.wav"));
+  EXPECT_EQ(keptSound.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  EXPECT_GT(peakOf(keptSound), 1.0f) << "the peaks beyond full scale are in the file";
+
+  const ToolRun clipped = this->run({"render", "di.wav", "out.wav", "--cab", "4x12-closed", "--bits", "24"});
+  ASSERT_EQ(clipped.exitCode, 0) << clipped.err;
+  EXPECT_NE(clipped.err.find("tamzor: warning: "), std::string::npos) << clipped.err;
+  EXPECT_NE(clipped.err.find("samples beyond full scale were clipped in 'out.wav'"), std::string::npos) << clipped.err;
+  const float peak = peakOf(readSound(path("out.wav")));
   EXPECT_GT(peak, 0.99f) << "held at full scale, not wrapped around";
+  EXPECT_LE(peak, 1.0f);
 }
 
 TEST_F(RenderTest, EmptyInputGivesAnEmptyOutput) {

@@ -19,6 +19,7 @@
 
 namespace {
 
+#if TAMZOR_SSE2
 std::uint64_t bitsOf(double x) {
   std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
@@ -38,7 +39,6 @@ std::vector<double> sweep(double from, double to, int steps) {
   return values;
 }
 
-#if TAMZOR_SSE2
 using tamzor::dsp::both;
 using tamzor::dsp::leftLane;
 using tamzor::dsp::rightLane;

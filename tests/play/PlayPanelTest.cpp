@@ -176,8 +176,8 @@ TEST_P(PlayErrorWindowTest, AFailureToStartIsShownUntilTheUserClosesIt) {
 
 INSTANTIATE_TEST_SUITE_P(EachWayOfClosing, PlayErrorWindowTest,
                          ::testing::Values(Dismissal::closeButton, Dismissal::returnKey, Dismissal::windowManager),
-                         [](const ::testing::TestParamInfo<Dismissal>& info) {
-                           switch (info.param) {
+                         [](const ::testing::TestParamInfo<Dismissal>& dismissal) {
+                           switch (dismissal.param) {
                              case Dismissal::closeButton:
                                return std::string("CloseButton");
                              case Dismissal::returnKey:

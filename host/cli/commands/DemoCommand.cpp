@@ -153,7 +153,10 @@ Status runDemo(const Arguments& arguments) {
   const std::vector<float> riff = synthesiseDemoRiff(firstTake);
   const std::vector<float> doubled = synthesiseDemoRiff(secondTake);
 
-  Outcome<OutputFormat> format = outputFormatFor("demo.wav", nullptr);
+  // 24-bit files, which every player reads; the volumes keep each sound below
+  // full scale.
+  const std::string demoBits = "24";
+  Outcome<OutputFormat> format = outputFormatFor("demo.wav", &demoBits);
   const std::string dryPath = directory + "/00-di-riff.wav";
   if (Status written = writeSoundFile(dryPath, *format, demoSampleRate, 1, riff)) return written;
   if (!quiet)

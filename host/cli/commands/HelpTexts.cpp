@@ -54,8 +54,11 @@ options:
                        e.g. --set Channel=1 --set Drive=0.7 --set "MCJ Boost=1"
   --block N            frames per processing block (default 512; 1 to 65536).
                        The output depends slightly on the block size.
-  --bits B             sample format of OUT: 16, 24 (default), 32 or float for
-                       .wav and .aiff/.aif; 16 or 24 for .flac; none for .ogg
+  --bits B             sample format of OUT: 16, 24, 32 or float (default) for
+                       .wav and .aiff/.aif; 16 or 24 (default) for .flac; none
+                       for .ogg. Float keeps peaks beyond full scale, so the
+                       default never clips; lower Volume before writing
+                       integers if the tool warns of clipped samples.
   --plugin PATH        the plug-in library to load
   --cab CAB            a speaker cabinet after the plug-in: none (default),
                        a built-in one (4x12-closed, 2x12, 1x12-open) or an
@@ -129,10 +132,11 @@ const char* const demoHelp = R"(usage: tamzor demo [options]
 
 Synthesises a short guitar riff (plucked strings, fixed seed, about -12 dBFS
 peak like a DI recording), then renders it through a few contrasting settings
-and writes WAV files: the dry riff, clean PLS, crunch, MCJ with boost and a
-double-tracked riff through HighQ stereo. Each setting is written as the head
-alone (NAME.wav) and through a built-in cabinet (NAME-cab.wav); spectra.png
-shows the long-term spectra of them all.
+and writes 24-bit WAV files: the dry riff, clean PLS, crunch PLS, MCJ with
+boost and a double-tracked riff through HighQ stereo MCJ. Each setting is
+written as the head alone (NAME.wav) and through a built-in cabinet
+(NAME-cab.wav); spectra.png shows the long-term spectra of them all. The
+settings' volumes keep every peak below full scale.
 
 options:
   --out DIR            where to write the files (default out/demo)

@@ -128,7 +128,9 @@ Status runRender(const Arguments& arguments) {
   if (!report) return report.failure();
 
   if (format->integerSamples && report->samplesBeyondFullScale > 0)
-    std::fprintf(stderr, "tamzor: warning: %lld samples beyond full scale were clipped in %s\n",
+    std::fprintf(stderr,
+                 "tamzor: warning: %lld samples beyond full scale were clipped in %s (lower Volume, or write a "
+                 ".wav or .aiff in 32-bit float, which keeps them)\n",
                  report->samplesBeyondFullScale, quoted(outputPath).c_str());
   if (!quiet) {
     std::string cabinetText;

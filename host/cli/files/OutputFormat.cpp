@@ -30,8 +30,11 @@ const SampleFormat* findSampleFormat(const std::string& bits) {
   return nullptr;
 }
 
+// Formats that take floating-point samples write them by default: a first
+// render keeps every peak of the amp, beyond full scale too, and no sample is
+// clipped. FLAC takes integers only, so it writes 24 bits.
 Outcome<OutputFormat> pcmFormat(int major, const char* name, const std::string* bits, bool allowWide) {
-  const std::string wanted = bits != nullptr ? *bits : "24";
+  const std::string wanted = bits != nullptr ? *bits : allowWide ? "float" : "24";
   const SampleFormat* sample = findSampleFormat(wanted);
   if (sample == nullptr) return usageFailure("--bits: " + quoted(wanted) + " is not one of 16, 24, 32, float");
   if (!allowWide && (sample->subtype == SF_FORMAT_PCM_32 || sample->subtype == SF_FORMAT_FLOAT))

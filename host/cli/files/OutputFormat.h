@@ -12,12 +12,12 @@ namespace tamzor::cli {
 struct OutputFormat {
   int sndfileFormat = 0;       // major | subtype, as libsndfile's SF_FORMAT_* flags
   bool integerSamples = true;  // samples beyond full scale are clipped
-  std::string description;     // "24-bit WAV"
+  std::string description;     // "32-bit float WAV"
 };
 
 // `bits` is "16", "24", "32" or "float", or nullptr for the format's default.
-// .wav (16, 24 default, 32, float), .flac (16, 24 default), .aiff / .aif
-// (16, 24 default, 32, float), .ogg / .oga (Vorbis, no --bits).
+// .wav (16, 24, 32, float default), .flac (16, 24 default), .aiff / .aif
+// (16, 24, 32, float default), .ogg / .oga (Vorbis, no --bits).
 Outcome<OutputFormat> outputFormatFor(const std::string& path, const std::string* bits);
 
 // The extension of a file name, lower-cased, without the dot; empty if none.

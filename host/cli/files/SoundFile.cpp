@@ -83,6 +83,9 @@ Outcome<SoundFileWriter> SoundFileWriter::open(PendingOutputFile& file, const Ou
   writer.handle.reset(raw);
   writer.target = file.target();
   if (format.integerSamples) sf_command(raw, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // No PEAK chunk in float files: libsndfile stamps it with the time of
+  // writing, and the same render must give the same bytes.
+  sf_command(raw, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   return writer;
 }
 
