@@ -55,6 +55,9 @@ env -u TAMZOR_PLUGIN tamzor info >"$work/info.txt" 2>&1 || true
 check "tamzor info loads the installed plug-in" \
   grep -qxE "Plug-in: +/usr/lib/vst/$TAMZOR_MODULE_NAME\.so" "$work/info.txt"
 check "tamzor info shows the effect's name" grep -qF "$TAMZOR_EFFECT_NAME_SSE2" "$work/info.txt"
+check "the VST 3 bundle is in /usr/lib/vst3 with its moduleinfo.json" \
+  test -f "/usr/lib/vst3/$TAMZOR_VST3_MODULE_NAME.vst3/Contents/x86_64-linux/$TAMZOR_VST3_MODULE_NAME.so" -a \
+  -f "/usr/lib/vst3/$TAMZOR_VST3_MODULE_NAME.vst3/Contents/Resources/moduleinfo.json"
 python3 - "$work/in.wav" <<'EOF'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as out:
