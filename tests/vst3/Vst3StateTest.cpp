@@ -2,9 +2,11 @@
 // The component's state: the CLAP state format over the effect's bank, a
 // round trip into a fresh instance (also while it processes, as Ardour loads
 // it), and foreign or damaged states refused with nothing changed.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "TamzorIdentityValues.h"
@@ -96,6 +98,37 @@ TEST_F(Vst3StateTest, ASavedStateLoadsIntoAFreshInstance) {
   // The remembered first channel came along too.
   ASSERT_EQ(running->edit().setParamNormalized(kChannel, 0.0), kResultOk);
   EXPECT_EQ(running->edit().getParamNormalized(kDrive), static_cast<double>(0.9f));
+}
+
+// As Ardour loads a session: the state arrives on the host's main thread
+// while the audio thread processes, with its own points and Bypass moving.
+TEST_F(Vst3StateTest, AStateLoadsWhileAnotherThreadProcesses) {
+  auto original = configured(*module);
+  std::vector<std::uint8_t> saved;
+  ASSERT_TRUE(original->save(saved));
+  auto host = makeHost();
+  ASSERT_TRUE(host->start(48000.0, 256));
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    Stereo in(256), out(256);
+    for (std::size_t i = 0; i < 256; ++i) in.left[i] = in.right[i] = 0.2f * std::sin(0.1f * static_cast<float>(i));
+    for (int block = 0; !stop.load() || block < 50; ++block) {
+      const Point points[] = {{kVolume, 17, 0.25}, {kChannel, 100, (block / 7) % 2 ? 1.0 : 0.0}};
+      host->process(in.channels(), out.channels(), 256, points);
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(host->load(saved), kResultOk);
+    host->edit().setParamNormalized(13, i % 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  stop.store(true);
+  audio.join();
+  host->stop();
+  // Once the audio thread has stopped, a load gives the saved values.
+  ASSERT_EQ(host->load(saved), kResultOk);
+  for (ParamID id = 0; id < 13; ++id)
+    EXPECT_EQ(host->edit().getParamNormalized(id), original->edit().getParamNormalized(id)) << id;
 }
 
 TEST_F(Vst3StateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
