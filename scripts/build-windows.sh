@@ -19,14 +19,18 @@ for name in x64 x86 x86-nosse2; do
   dir=build-windows/$name
   echo "build-windows: $name"
   cmake --preset "windows-$name" "$@" >/dev/null
-  # The 64-bit tree also makes the CLAP plug-in (CLAP hosts on Windows are
-  # 64-bit).
+  # The 64-bit tree also makes the CLAP and VST 3 plug-ins (their hosts on
+  # Windows are 64-bit).
   targets=(tamzor_plugin)
-  if [ "$name" = x64 ]; then targets+=(tamzor_clap); fi
+  if [ "$name" = x64 ]; then targets+=(tamzor_clap tamzor_vst3); fi
   cmake --build "$dir" --target "${targets[@]}"
   . "$dir/identity.sh"
   mkdir -p "dist/windows/$name"
   cp "$dir/plugin/$TAMZOR_MODULE_NAME.dll" "dist/windows/$name/"
-  if [ "$name" = x64 ]; then cp "$dir/formats/clap/$TAMZOR_CLAP_MODULE_NAME.clap" "dist/windows/$name/"; fi
+  if [ "$name" = x64 ]; then
+    cp "$dir/formats/clap/$TAMZOR_CLAP_MODULE_NAME.clap" "dist/windows/$name/"
+    rm -rf "dist/windows/$name/$TAMZOR_VST3_MODULE_NAME.vst3"
+    cp -R "$dir/vst3/$TAMZOR_VST3_MODULE_NAME.vst3" "dist/windows/$name/"
+  fi
 done
 ls -l dist/windows/*/"$TAMZOR_MODULE_NAME.dll" "dist/windows/x64/$TAMZOR_CLAP_MODULE_NAME.clap"

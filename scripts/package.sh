@@ -58,6 +58,9 @@ done
 # The CLAP plug-in, which the x64 build makes.
 clap=$windows_root/x64/formats/clap/$TAMZOR_CLAP_MODULE_NAME.clap
 if [ -f "$clap" ]; then cp "$clap" "$top/x64/"; else clap=; fi
+# The VST 3 bundle, which the x64 build makes too.
+vst3=$windows_root/x64/vst3/$TAMZOR_VST3_MODULE_NAME.vst3
+if [ -d "$vst3" ]; then mkdir -p "$top/VST3" && cp -R "$vst3" "$top/VST3/"; else vst3=; fi
 # The presets, as `cmake --install` installs them for Linux.
 installed=$build_dir/installed
 rm -rf "$installed"
@@ -79,6 +82,17 @@ where CLAP hosts look.
 
 "
 fi
+vst3_section=
+if [ -n "$vst3" ]; then
+  vst3_section="VST 3
+-----
+The VST3 folder holds $(basename "$vst3"), the same amp as a VST 3 plug-in
+for 64-bit hosts. Copy the whole $(basename "$vst3") folder into
+  C:\\Program Files\\Common Files\\VST3\\
+where VST 3 hosts look, and let the host rescan.
+
+"
+fi
 presets_section=
 if [ -d "$top/presets" ]; then
   presets_section="Presets
@@ -93,6 +107,7 @@ underline=$(sed 's/./=/g' <<<"$TAMZOR_PRODUCT_TITLE $TAMZOR_VERSION for Windows"
 while IFS= read -r line; do
   case $line in
     @TAMZOR_CLAP_SECTION@) printf '%s' "$clap_section"; continue ;;
+    @TAMZOR_VST3_SECTION@) printf '%s' "$vst3_section"; continue ;;
     @TAMZOR_PRESETS_SECTION@) printf '%s' "$presets_section"; continue ;;
   esac
   line=${line//@TAMZOR_PRODUCT_TITLE@/$TAMZOR_PRODUCT_TITLE}

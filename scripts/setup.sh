@@ -39,6 +39,9 @@ test_packages=(
   clang-format
   # a real CLAP host: its plug-in scanner lists the CLAP build in the tests
   qtractor
+  # a real VST 3 host: Ardour's scanner lists the VST 3 build, and a headless
+  # session (ardour7-lua, ardour7-export) records and renders through it
+  ardour
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
   # readable reports): the AddressSanitizer pass and the fuzz targets
   clang libclang-rt-14-dev llvm

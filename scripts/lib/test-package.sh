@@ -57,6 +57,9 @@ env -u TAMZOR_PLUGIN tamzor info >"$work/info.txt" 2>&1 || true
 check "tamzor info loads the plug-in from the root's /usr/lib/vst" \
   grep -qxE "Plug-in: +$root/usr/lib/vst/$TAMZOR_MODULE_NAME\.so" "$work/info.txt"
 check "tamzor info shows the effect's name" grep -qF "$TAMZOR_EFFECT_NAME_SSE2" "$work/info.txt"
+check "the VST 3 bundle is in the root's /usr/lib/vst3 with its moduleinfo.json" \
+  test -f "$root/usr/lib/vst3/$TAMZOR_VST3_MODULE_NAME.vst3/Contents/x86_64-linux/$TAMZOR_VST3_MODULE_NAME.so" -a \
+  -f "$root/usr/lib/vst3/$TAMZOR_VST3_MODULE_NAME.vst3/Contents/Resources/moduleinfo.json"
 # A DI-like 110 Hz sine at -21 dBFS through the closed 4x12, at the default
 # settings and output format: the first render a user makes.
 python3 - "$work/in.wav" <<'EOF'

@@ -8,7 +8,9 @@
 #   and the golden render, cross-built and run under wine64 in a private wine
 #   prefix;
 # - the x64 CLAP plug-in: its exports and imports, and its tests (our CLAP
-#   test host built for Windows) under wine64.
+#   test host built for Windows) under wine64;
+# - the x64 VST 3 plug-in: its tests (our VST 3 test host built for Windows)
+#   under wine64.
 # The 32-bit DLLs run under wine32 on qemu-i386 in
 # scripts/lib/test-windows-32bit.sh.
 set -euo pipefail
@@ -36,7 +38,7 @@ scripts/lib/check-windows-dll.sh "$build_root/x64/identity.sh" "dist/windows/x64
   failed=1
 
 cmake --build "$x64" --target plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests \
-  tamzor_gui_tests tamzor_editor_tests golden_render clap_tests
+  tamzor_gui_tests tamzor_editor_tests golden_render clap_tests vst3_tests
 
 # The prefix is created once (wine's first start takes a while) and kept
 # running for the tests by a persistent wine server, stopped at the end. Its
