@@ -5,10 +5,8 @@
 
 namespace tamzor::lv2 {
 
-bool Lv2Effect::setSampleRate(double rate) {
-  const float wanted = static_cast<float>(rate);
-  return static_cast<double>(wanted) == rate && core.setSampleRate(wanted);
-}
+// The rate as a VST 2.4 host would give it: the nearest float.
+bool Lv2Effect::setSampleRate(double rate) { return core.setSampleRate(static_cast<float>(rate)); }
 
 void Lv2Effect::connectPort(std::uint32_t port, void* data) {
   switch (port) {
