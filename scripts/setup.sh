@@ -21,6 +21,9 @@ packages=(
   clang-format
   # a real CLAP host: its plug-in scanner lists the CLAP build in the tests
   qtractor
+  # the LV2 build's headers, and Debian's LV2 tools that the tests run the
+  # bundle in (sordi, lv2_validate, lv2info, lv2apply)
+  lv2-dev sordi lilv-utils
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
   # readable reports): the AddressSanitizer pass and the fuzz targets
   clang libclang-rt-14-dev llvm

@@ -55,6 +55,12 @@ env -u TAMZOR_PLUGIN tamzor info >"$work/info.txt" 2>&1 || true
 check "tamzor info loads the installed plug-in" \
   grep -qxE "Plug-in: +/usr/lib/vst/$TAMZOR_MODULE_NAME\.so" "$work/info.txt"
 check "tamzor info shows the effect's name" grep -qF "$TAMZOR_EFFECT_NAME_SSE2" "$work/info.txt"
+# The LV2 bundle where LV2 hosts look, found there by Debian's lilv.
+check "the LV2 bundle is in /usr/lib/lv2" test -s "/usr/lib/lv2/$TAMZOR_LV2_BUNDLE_NAME.lv2/manifest.ttl"
+if command -v lv2info >/dev/null; then
+  check "lv2info finds the installed LV2 plug-in" \
+    bash -c "env -u LV2_PATH lv2info '$TAMZOR_LV2_URI' | grep -qF '$TAMZOR_EFFECT_NAME_SSE2'"
+fi
 python3 - "$work/in.wav" <<'EOF'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as out:
