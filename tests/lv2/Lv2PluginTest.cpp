@@ -126,16 +126,23 @@ TEST_F(Lv2PluginTest, RendersTheSameBitsAsTheVstModule) {
   };
   const Case cases[] = {
       {44100.0, 1, {{}, {}, 3000}},
-      {48000.0, 64,
-       {{{"channel", 1.0f}, {"drive_mcj", 0.8f}, {"volume_mcj", 0.4f}, {"mcj_boost", 1.0f}, {"drive_pls", 0.1f},
+      {48000.0,
+       64,
+       {{{"channel", 1.0f},
+         {"drive_mcj", 0.8f},
+         {"volume_mcj", 0.4f},
+         {"mcj_boost", 1.0f},
+         {"drive_pls", 0.1f},
          {"input_pls", 0.9f}},
         {{"Channel", 1.0f}, {"Drive", 0.8f}, {"Volume", 0.4f}, {"MCJ Boost", 1.0f}},
         4000}},
-      {44100.0, 7,
+      {44100.0,
+       7,
        {{{"quality", 1.0f}, {"stereo", 1.0f}, {"mix_pls", 0.2f}, {"low_pls", 0.8f}, {"high_mcj", 0.0f}},
         {{"LowQ/HighQ", 1.0f}, {"Mono/Stereo", 1.0f}, {"Mix PLS", 0.2f}, {"Low", 0.8f}},
         3000}},
-      {96000.0, 512,
+      {96000.0,
+       512,
        {{{"channel", 1.0f},
          {"input_mcj", 0.7f},
          {"drive_mcj", 0.65f},
@@ -215,8 +222,8 @@ TEST_F(Lv2PluginTest, BadRatesAreRefusedAndBadValuesAreHarmless) {
   descriptor->connect_port(instance.raw(), tamzor::lv2::kNumPorts, &spare);
   const Input input(2048);
   std::vector<float> left(2048), right(2048);
-  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.0f,
-                       7.0f, 0.5f};
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.0f, 7.0f,
+                       0.5f};
   for (float value : bad) {
     for (std::uint32_t i = 0; i < kNumControlPorts; ++i) instance.set(tamzor::lv2::kControlPorts[i].symbol, value);
     instance.run(input.left.data(), input.right.data(), left.data(), right.data(), 2048);

@@ -230,8 +230,8 @@ TEST_F(Lv2UiX11Test, ThePanelWritesTheSelectedChannelsPorts) {
 TEST_F(Lv2UiX11Test, InstantiationNeedsAParentWindowAndThisPlugin) {
   LV2UI_Widget widget = nullptr;
   const LV2_Feature* const none[] = {nullptr};
-  EXPECT_EQ(uiDescriptor()->instantiate(uiDescriptor(), TAMZOR_LV2_URI, TAMZOR_LV2_BUNDLE, writeEntry, &record,
-                                        &widget, none),
+  EXPECT_EQ(uiDescriptor()->instantiate(uiDescriptor(), TAMZOR_LV2_URI, TAMZOR_LV2_BUNDLE, writeEntry, &record, &widget,
+                                        none),
             nullptr);
   const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
   const LV2_Feature* const withParent[] = {&parentFeature, nullptr};

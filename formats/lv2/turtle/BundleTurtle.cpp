@@ -80,10 +80,9 @@ const char* const* scalePoints(int parameter) {
   }
 }
 
-void writeAudioPort(std::ostream& out, std::uint32_t index, const char* kind, const char* symbol,
-                    const char* name) {
-  out << "\t[\n\t\ta lv2:AudioPort , " << kind << " ;\n\t\tlv2:index " << index << " ;\n\t\tlv2:symbol \""
-      << symbol << "\" ;\n\t\tlv2:name \"" << name << "\"\n\t]";
+void writeAudioPort(std::ostream& out, std::uint32_t index, const char* kind, const char* symbol, const char* name) {
+  out << "\t[\n\t\ta lv2:AudioPort , " << kind << " ;\n\t\tlv2:index " << index << " ;\n\t\tlv2:symbol \"" << symbol
+      << "\" ;\n\t\tlv2:name \"" << name << "\"\n\t]";
 }
 
 void writeControlPort(std::ostream& out, std::uint32_t index) {
@@ -93,8 +92,8 @@ void writeControlPort(std::ostream& out, std::uint32_t index) {
       << port.symbol << "\" ;\n\t\tlv2:name " << quoted(portName(port)) << " ;\n\t\tlv2:default "
       << number(info.defaultValue) << " ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0";
   if (const char* const* points = scalePoints(port.parameter)) {
-    out << " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n\t\tlv2:scalePoint [ rdfs:label \""
-        << points[0] << "\" ; rdf:value 0.0 ] , [ rdfs:label \"" << points[1] << "\" ; rdf:value 1.0 ]";
+    out << " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n\t\tlv2:scalePoint [ rdfs:label \"" << points[0]
+        << "\" ; rdf:value 0.0 ] , [ rdfs:label \"" << points[1] << "\" ; rdf:value 1.0 ]";
   } else if (core::isTwoState(info)) {
     out << " ;\n\t\tlv2:portProperty lv2:toggled";
   }
@@ -132,8 +131,8 @@ struct Preset {
 };
 
 std::uint32_t bigEndian(const std::vector<unsigned char>& bytes, std::size_t at) {
-  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-         (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
+         std::uint32_t{bytes[at + 3]};
 }
 
 // A program preset: 'CcnK', 'FPCh' and the program chunk at byte 60 (see
@@ -143,8 +142,7 @@ bool readPreset(const std::filesystem::path& file, Preset& preset) {
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   constexpr std::size_t kHeader = 60;
   if (bytes.size() < kHeader || std::string(bytes.begin(), bytes.begin() + 4) != "CcnK" ||
-      std::string(bytes.begin() + 8, bytes.begin() + 12) != "FPCh" ||
-      bigEndian(bytes, 56) != bytes.size() - kHeader)
+      std::string(bytes.begin() + 8, bytes.begin() + 12) != "FPCh" || bigEndian(bytes, 56) != bytes.size() - kHeader)
     return false;
   core::EffectCore effect;
   if (!effect.setChunk(bytes.data() + kHeader, bytes.size() - kHeader, core::ChunkKind::program)) return false;
@@ -169,8 +167,8 @@ std::string presetsTurtle(const std::vector<Preset>& presets) {
   std::ostringstream out;
   out << kPrefixes;
   for (const Preset& preset : presets) {
-    out << "<" << presetUri(preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << kPluginUri
-        << "> ;\n\trdfs:label " << quoted(preset.label) << " ;\n\tlv2:port";
+    out << "<" << presetUri(preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << kPluginUri << "> ;\n\trdfs:label "
+        << quoted(preset.label) << " ;\n\tlv2:port";
     for (std::uint32_t i = 0; i < kNumControlPorts; ++i)
       out << (i == 0 ? " " : " , ") << "[\n\t\tlv2:symbol \"" << kControlPorts[i].symbol << "\" ;\n\t\tpset:value "
           << number(preset.values[i]) << "\n\t]";
@@ -183,12 +181,12 @@ std::string manifestTurtle(const std::string& dspBinary, const std::string& uiBi
                            const std::vector<Preset>& presets) {
   const std::string pluginTtl = std::string(kBundleName) + ".ttl";
   std::ostringstream out;
-  out << kPrefixes << "<" << kPluginUri << ">\n\ta lv2:Plugin ;\n\tlv2:binary <" << dspBinary
-      << "> ;\n\trdfs:seeAlso <" << pluginTtl << "> .\n\n<" << kUiUri << ">\n\ta ui:X11UI ;\n\tui:binary <"
-      << uiBinary << "> ;\n\trdfs:seeAlso <" << pluginTtl << "> .\n";
+  out << kPrefixes << "<" << kPluginUri << ">\n\ta lv2:Plugin ;\n\tlv2:binary <" << dspBinary << "> ;\n\trdfs:seeAlso <"
+      << pluginTtl << "> .\n\n<" << kUiUri << ">\n\ta ui:X11UI ;\n\tui:binary <" << uiBinary << "> ;\n\trdfs:seeAlso <"
+      << pluginTtl << "> .\n";
   for (const Preset& preset : presets)
-    out << "\n<" << presetUri(preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << kPluginUri
-        << "> ;\n\trdfs:label " << quoted(preset.label) << " ;\n\trdfs:seeAlso <presets.ttl> .\n";
+    out << "\n<" << presetUri(preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << kPluginUri << "> ;\n\trdfs:label "
+        << quoted(preset.label) << " ;\n\trdfs:seeAlso <presets.ttl> .\n";
   return out.str();
 }
 
