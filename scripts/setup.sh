@@ -22,8 +22,9 @@ packages=(
   # a real CLAP host: its plug-in scanner lists the CLAP build in the tests
   qtractor
   # the LV2 build's headers, and Debian's LV2 tools that the tests run the
-  # bundle in (sordi, lv2_validate, lv2info, lv2apply)
-  lv2-dev sordi lilv-utils
+  # bundle in (sordi, lv2_validate, lv2info, lv2apply), and Ardour, a real
+  # LV2 host the tests run headless
+  lv2-dev sordi lilv-utils ardour
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
   # readable reports): the AddressSanitizer pass and the fuzz targets
   clang libclang-rt-14-dev llvm
