@@ -7,17 +7,9 @@
 # - <prefix>/lib/clap otherwise (a system install: /usr/local/lib/clap,
 #   /usr/lib/clap, and any staging or packaging tree, even one that happens
 #   to lie inside the home directory).
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/UserInstallFolder.cmake")
 if(NOT tamzor_clap_dir)
-  set(home "$ENV{HOME}")
-  set(user_install OFF)
-  if(home AND "$ENV{DESTDIR}" STREQUAL "")
-    file(REAL_PATH "${home}" home)
-    file(REAL_PATH "${CMAKE_INSTALL_PREFIX}" prefix)
-    string(FIND "${prefix}/" "${home}/.local/" in_local)
-    if(NOT home STREQUAL "/" AND (prefix STREQUAL home OR in_local EQUAL 0))
-      set(user_install ON)
-    endif()
-  endif()
+  tamzor_user_install(user_install)
   if(user_install)
     set(tamzor_clap_dir "$ENV{HOME}/.clap")
   else()

@@ -201,6 +201,24 @@ TEST_F(Lv2PluginTest, TheChannelPortChoosesWhichPairIsHeard) {
   EXPECT_FALSE(sameBits(renderLv2(44100.0, 256, segments), renderLv2(44100.0, 256, unswitched)));
 }
 
+// Hosts may hand the same buffers for input and output.
+TEST_F(Lv2PluginTest, InPlaceBuffersGiveTheSameBits) {
+  const Input input(4096);
+  Render apart{std::vector<float>(4096), std::vector<float>(4096)};
+  Render inPlace{input.left, input.right};
+  Instance separate(48000.0), shared(48000.0);
+  ASSERT_TRUE(separate.ready() && shared.ready());
+  for (Instance* instance : {&separate, &shared}) {
+    instance->set("quality", 1.0f);
+    instance->set("stereo", 1.0f);
+  }
+  for (std::size_t at = 0; at < 4096; at += 512) {
+    separate.run(&input.left[at], &input.right[at], &apart.left[at], &apart.right[at], 512);
+    shared.run(&inPlace.left[at], &inPlace.right[at], &inPlace.left[at], &inPlace.right[at], 512);
+  }
+  EXPECT_TRUE(sameBits(apart, inPlace));
+}
+
 TEST_F(Lv2PluginTest, BadRatesAreRefusedAndBadValuesAreHarmless) {
   const LV2_Descriptor* descriptor = pluginDescriptor();
   EXPECT_STREQ(descriptor->URI, TAMZOR_LV2_URI);

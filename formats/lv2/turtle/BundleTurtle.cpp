@@ -4,6 +4,7 @@
 // presets.ttl with the factory presets, read from their .fxp files through
 // the effect's own chunk codec. Run by the build:
 //   lv2-bundle-turtle DIR DSP_BINARY UI_BINARY [PRESET.fxp...]
+// (UI_BINARY "" for a build without the panel).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,13 +101,16 @@ void writeControlPort(std::ostream& out, std::uint32_t index) {
   out << "\n\t]";
 }
 
-std::string pluginTurtle() {
+// The plug-in, and its panel when `withUi`.
+std::string pluginTurtle(bool withUi) {
   std::ostringstream out;
   out << kPrefixes << "<" << kPluginUri << ">\n\ta lv2:Plugin , lv2:AmplifierPlugin , doap:Project ;\n\tdoap:name "
       << quoted(kEffectName) << " ;\n\tdoap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n"
       << "\tdoap:maintainer [ foaf:name " << quoted(kVendorName) << " ] ;\n\tlv2:minorVersion "
       << TAMZOR_LV2_MINOR_VERSION << " ;\n\tlv2:microVersion " << TAMZOR_LV2_MICRO_VERSION
-      << " ;\n\tlv2:optionalFeature lv2:hardRTCapable ;\n\tui:ui <" << kUiUri << "> ;\n\tlv2:port\n";
+      << " ;\n\tlv2:optionalFeature lv2:hardRTCapable ;\n";
+  if (withUi) out << "\tui:ui <" << kUiUri << "> ;\n";
+  out << "\tlv2:port\n";
   writeAudioPort(out, kIn1, "lv2:InputPort", "in_1", "In 1");
   out << " ,\n";
   writeAudioPort(out, kIn2, "lv2:InputPort", "in_2", "In 2");
@@ -118,9 +122,11 @@ std::string pluginTurtle() {
     out << " ,\n";
     writeControlPort(out, port);
   }
-  out << " .\n\n<" << kUiUri << ">\n\ta ui:X11UI ;\n\tlv2:requiredFeature ui:parent ;\n"
-      << "\tlv2:optionalFeature ui:idleInterface , ui:noUserResize , ui:touch ;\n"
-      << "\tlv2:extensionData ui:idleInterface .\n";
+  out << " .\n";
+  if (withUi)
+    out << "\n<" << kUiUri << ">\n\ta ui:X11UI ;\n\tlv2:requiredFeature ui:parent ;\n"
+        << "\tlv2:optionalFeature ui:idleInterface , ui:noUserResize , ui:touch ;\n"
+        << "\tlv2:extensionData ui:idleInterface .\n";
   return out.str();
 }
 
@@ -182,8 +188,10 @@ std::string manifestTurtle(const std::string& dspBinary, const std::string& uiBi
   const std::string pluginTtl = std::string(kBundleName) + ".ttl";
   std::ostringstream out;
   out << kPrefixes << "<" << kPluginUri << ">\n\ta lv2:Plugin ;\n\tlv2:binary <" << dspBinary << "> ;\n\trdfs:seeAlso <"
-      << pluginTtl << "> .\n\n<" << kUiUri << ">\n\ta ui:X11UI ;\n\tui:binary <" << uiBinary << "> ;\n\trdfs:seeAlso <"
       << pluginTtl << "> .\n";
+  if (!uiBinary.empty())
+    out << "\n<" << kUiUri << ">\n\ta ui:X11UI ;\n\tui:binary <" << uiBinary << "> ;\n\trdfs:seeAlso <" << pluginTtl
+        << "> .\n";
   for (const Preset& preset : presets)
     out << "\n<" << presetUri(preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << kPluginUri << "> ;\n\trdfs:label "
         << quoted(preset.label) << " ;\n\trdfs:seeAlso <presets.ttl> .\n";
@@ -216,7 +224,7 @@ int main(int argc, char** argv) {
     presets.push_back(preset);
   }
   const bool written = writeFile(dir / "manifest.ttl", manifestTurtle(argv[2], argv[3], presets)) &&
-                       writeFile(dir / (std::string(kBundleName) + ".ttl"), pluginTurtle()) &&
+                       writeFile(dir / (std::string(kBundleName) + ".ttl"), pluginTurtle(*argv[3] != '\0')) &&
                        writeFile(dir / "presets.ttl", presetsTurtle(presets));
   return written ? 0 : 1;
 }
