@@ -6,9 +6,10 @@
 # names, ranges and defaults; lv2apply renders through it the same samples
 # as the VST 2.4 module through `tamzor render` with the corresponding
 # settings. Skips (77) where the tools are not installed.
-#   lv2-tools.sh BUNDLE URI EFFECT_NAME VENDOR TAMZOR TEST_WAV WORK_DIR
+# A factory preset's ports in the bundle sound as its .fxp file in the tool.
+#   lv2-tools.sh BUNDLE URI EFFECT_NAME VENDOR TAMZOR TEST_WAV WORK_DIR PRESETS_DIR
 set -eu
-bundle=$1 uri=$2 name=$3 vendor=$4 tamzor=$5 testwav=$6 work=$7
+bundle=$1 uri=$2 name=$3 vendor=$4 tamzor=$5 testwav=$6 work=$7 presets=$8
 
 for tool in sordi lv2_validate lv2info lv2apply; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -83,3 +84,15 @@ render pls-highq "-c drive_pls 0.8 -c drive_mcj 0.1 -c mix_pls 0.3 -c quality 1 
   --set Drive=0.8 --set "Mix PLS=0.3" --set LowQ/HighQ=1 --set Low=0.7
 render mcj-boost-stereo "-c channel 1 -c drive_mcj 0.7 -c volume_mcj 0.4 -c mcj_boost 1 -c stereo 1 -c drive_pls 0.2" \
   --set Channel=1 --set Drive=0.7 --set Volume=0.4 --set "MCJ Boost=1" --set Mono/Stereo=1
+
+# Two factory presets, one per channel: the ports presets.ttl gives them
+# against the .fxp through the tool.
+for preset in 04-blues-lead 08-boosted-lead; do
+  ports=$(awk -v uri="<$uri:preset:$preset>" '
+    $0 == uri { inside = 1 }
+    inside && /lv2:symbol/ { gsub(/[";]/, "", $2); symbol = $2 }
+    inside && /pset:value/ { printf "-c %s %s ", symbol, $2 }
+    inside && / \.$/ { exit }' "$bundle/presets.ttl")
+  [ "$(echo "$ports" | grep -o -- "-c " | wc -l)" -eq 21 ] || fail "presets.ttl: $preset has not 21 ports: $ports"
+  render "preset-$preset" "$ports" --preset "$presets/$preset.fxp"
+done
