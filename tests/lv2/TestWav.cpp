@@ -3,8 +3,11 @@
 //   lv2-test-wav signal OUT.wav RATE   a stereo 32-bit float test signal
 //   lv2-test-wav same A B              exit 0 when both hold the same samples,
 //                                      bit for bit (headers aside)
+//   lv2-test-wav close A B FRAME LIMIT exit 0 when, from frame FRAME on, the
+//                                      rms of A - B is below LIMIT times B's
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +68,31 @@ int compare(const char* a, const char* b) {
 
 }  // namespace
 
+int compareFrom(const char* a, const char* b, long from, double limit) {
+  SF_INFO infoA, infoB;
+  std::vector<float> samplesA, samplesB;
+  if (!readAll(a, infoA, samplesA) || !readAll(b, infoB, samplesB)) return 2;
+  const std::size_t start = static_cast<std::size_t>(from) * static_cast<std::size_t>(infoA.channels);
+  if (infoA.channels != infoB.channels || samplesA.size() != samplesB.size() || start >= samplesA.size()) {
+    std::fprintf(stderr, "%s and %s differ in shape, or are shorter than %ld frames\n", a, b, from);
+    return 1;
+  }
+  double difference = 0.0, level = 0.0;
+  for (std::size_t i = start; i < samplesA.size(); ++i) {
+    const double d = static_cast<double>(samplesA[i]) - static_cast<double>(samplesB[i]);
+    difference += d * d;
+    level += static_cast<double>(samplesB[i]) * static_cast<double>(samplesB[i]);
+  }
+  const double relative = level > 0.0 ? std::sqrt(difference / level) : 1.0;
+  std::printf("from frame %ld: relative rms difference %.3g (limit %.3g)\n", from, relative, limit);
+  return level > 0.0 && relative < limit ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "signal") == 0) return writeSignal(argv[2], std::atoi(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "same") == 0) return compare(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: lv2-test-wav signal OUT.wav RATE | same A B\n");
+  if (argc == 6 && std::strcmp(argv[1], "close") == 0)
+    return compareFrom(argv[2], argv[3], std::atol(argv[4]), std::atof(argv[5]));
+  std::fprintf(stderr, "usage: lv2-test-wav signal OUT.wav RATE | same A B | close A B FRAME LIMIT\n");
   return 2;
 }
