@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/lv2/Lv2Panel.h"
 
-#include "CFrame.h"
+#include "gui/CFrame.h"
 
 namespace tamzor::lv2 {
 

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "Lv2TestHost.h"
+#include "tests/lv2/Lv2TestHost.h"
 #include "core/Parameters.h"
 #include "host/PluginHost.h"
-#include "tests/clap/RealTimeWatch.h"
+#include "tests/support/RealTimeWatch.h"
 #include "tests/support/TestSignals.h"
 
 namespace lv2test {
@@ -253,14 +253,14 @@ TEST_F(Lv2PluginTest, BadRatesAreRefusedAndBadValuesAreHarmless) {
 }
 
 TEST_F(Lv2PluginTest, RunNeitherAllocatesNorLocks) {
-  if (!claptest::realTimeWatchAvailable()) GTEST_SKIP() << "no allocation watch in this build";
-  claptest::beginRealTimeWatch();
+  if (!tamzor::testsupport::realTimeWatchAvailable()) GTEST_SKIP() << "no allocation watch in this build";
+  tamzor::testsupport::beginRealTimeWatch();
   {
     std::vector<int> allocated(100);
     std::mutex mutex;
     std::lock_guard lock(mutex);
   }
-  const claptest::RealTimeCounts calibration = claptest::endRealTimeWatch();
+  const tamzor::testsupport::RealTimeCounts calibration = tamzor::testsupport::endRealTimeWatch();
   ASSERT_EQ(calibration.allocations, 1);
   ASSERT_EQ(calibration.locks, 1);
 
@@ -268,7 +268,7 @@ TEST_F(Lv2PluginTest, RunNeitherAllocatesNorLocks) {
   ASSERT_TRUE(instance.ready());
   const Input input(4096);
   std::vector<float> left(4096), right(4096);
-  claptest::beginRealTimeWatch();
+  tamzor::testsupport::beginRealTimeWatch();
   for (std::size_t at = 0; at < 4096; ++at) {
     // Every port moves now and then, Channel and quality included.
     if (at % 256 == 0) {
@@ -280,9 +280,10 @@ TEST_F(Lv2PluginTest, RunNeitherAllocatesNorLocks) {
     }
     instance.run(&input.left[at], &input.right[at], &left[at], &right[at], 1);
   }
-  const claptest::RealTimeCounts counts = claptest::endRealTimeWatch();
+  const tamzor::testsupport::RealTimeCounts counts = tamzor::testsupport::endRealTimeWatch();
   EXPECT_EQ(counts.allocations, 0);
   EXPECT_EQ(counts.locks, 0);
+  EXPECT_EQ(counts.others, 0) << "first: " << (counts.first != nullptr ? counts.first : "");
 }
 
 }  // namespace

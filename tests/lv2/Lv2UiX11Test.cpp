@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "Lv2TestHost.h"
+#include "tests/lv2/Lv2TestHost.h"
 #include "tests/support/X11Windows.h"
 #include "tests/support/XvfbServer.h"
 
