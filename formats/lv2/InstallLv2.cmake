@@ -2,17 +2,12 @@
 # Installs the LV2 bundle where LV2 hosts look for it (run by cmake --install;
 # tamzor_lv2_bundle, tamzor_lv2_dir and tamzor_strip are set before it):
 # - tamzor_lv2_dir when the build set TAMZOR_LV2_INSTALL_DIR;
-# - ~/.lv2 for a user's own install (see cmake/UserInstallFolder.cmake);
+# - ~/.lv2 for a user's own install (see cmake/PluginInstallFolder.cmake);
 # - <prefix>/lib/lv2 otherwise (/usr/local/lib/lv2, /usr/lib/lv2 in the
 #   Debian package).
-include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/UserInstallFolder.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PluginInstallFolder.cmake")
 if(NOT tamzor_lv2_dir)
-  tamzor_user_install(user_install)
-  if(user_install)
-    set(tamzor_lv2_dir "$ENV{HOME}/.lv2")
-  else()
-    set(tamzor_lv2_dir "${CMAKE_INSTALL_PREFIX}/lib/lv2")
-  endif()
+  tamzor_plugin_folder(tamzor_lv2_dir .lv2 lib/lv2)
 endif()
 get_filename_component(tamzor_lv2_name "${tamzor_lv2_bundle}" NAME)
 # A bundle left by an earlier version goes first, so no stale file stays.
