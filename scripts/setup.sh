@@ -27,6 +27,8 @@ tool_packages=(
   libsndfile1-dev libfftw3-dev libsamplerate0-dev
   # tamzor play: the JACK client library and the live cabinet's convolution
   libjack-jackd2-dev libzita-convolver-dev
+  # the LV2 plug-in's headers
+  lv2-dev
 )
 
 # What the tests and benchmarks add.
@@ -42,6 +44,9 @@ test_packages=(
   # a real VST 3 host: Ardour's scanner lists the VST 3 build, and a headless
   # session (ardour7-lua, ardour7-export) records and renders through it
   ardour
+  # Debian's LV2 tools that the tests run the bundle in (sordi,
+  # lv2_validate, lv2info, lv2apply); Ardour above is a real LV2 host as well
+  sordi lilv-utils
   # clang with its sanitizer and libFuzzer runtimes (and llvm-symbolizer for
   # readable reports): the AddressSanitizer pass and the fuzz targets
   clang libclang-rt-14-dev llvm

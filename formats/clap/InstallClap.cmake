@@ -7,22 +7,9 @@
 # - <prefix>/lib/clap otherwise (a system install: /usr/local/lib/clap,
 #   /usr/lib/clap, and any staging or packaging tree, even one that happens
 #   to lie inside the home directory).
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PluginInstallFolder.cmake")
 if(NOT tamzor_clap_dir)
-  set(home "$ENV{HOME}")
-  set(user_install OFF)
-  if(home AND "$ENV{DESTDIR}" STREQUAL "")
-    file(REAL_PATH "${home}" home)
-    file(REAL_PATH "${CMAKE_INSTALL_PREFIX}" prefix)
-    string(FIND "${prefix}/" "${home}/.local/" in_local)
-    if(NOT home STREQUAL "/" AND (prefix STREQUAL home OR in_local EQUAL 0))
-      set(user_install ON)
-    endif()
-  endif()
-  if(user_install)
-    set(tamzor_clap_dir "$ENV{HOME}/.clap")
-  else()
-    set(tamzor_clap_dir "${CMAKE_INSTALL_PREFIX}/lib/clap")
-  endif()
+  tamzor_plugin_folder(tamzor_clap_dir .clap lib/clap)
 endif()
 file(INSTALL DESTINATION "${tamzor_clap_dir}" TYPE MODULE FILES "${tamzor_clap_file}")
 # cmake --install --strip (and packages) strip it, as install(TARGETS) does
