@@ -2,6 +2,8 @@
 // The status line's text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "play/StatusLine.h"
 
 namespace {
@@ -25,6 +27,25 @@ TEST(StatusLineTest, ShowsLoadXrunsPeakProgramAndLatency) {
   EXPECT_NE(statusText(figures).find("in -inf dBFS"), std::string::npos);
   figures.serverLost = true;
   EXPECT_EQ(statusText(figures).rfind("no JACK server", 0), 0u);
+}
+
+TEST(StatusLineTest, ShowsTheTunerTheGateAndTheMuteWhenOn) {
+  StatusFigures figures;
+  figures.programName = "Clean";
+  const std::string plain = statusText(figures);
+  EXPECT_EQ(plain.find("tuner"), std::string::npos);
+  figures.tuner = true;
+  EXPECT_EQ(statusText(figures), plain + " | tuner --");
+  figures.note = tamzor::play::noteReading(110.0 * std::pow(2.0, -3.2 / 1200.0), 440.0);
+  figures.gate = true;
+  figures.gateThresholdDb = -55.0;
+  figures.gateClosed = true;
+  figures.muted = true;
+  EXPECT_EQ(statusText(figures), plain + " | tuner A2 -3c | gate -55 dB closed | MUTE");
+  figures.gateClosed = false;
+  figures.tuner = false;
+  figures.muted = false;
+  EXPECT_EQ(statusText(figures), plain + " | gate -55 dB open");
 }
 
 }  // namespace
