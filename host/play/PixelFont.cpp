@@ -69,9 +69,8 @@ void drawText(gui::PixelImage& picture, const std::string& text, CPoint origin, 
       for (int row = 0; row < glyphHeight; ++row)
         for (int column = 0; column < glyphWidth; ++column)
           if (glyph->rows[row][column] == '#')
-            gui::fillRect(picture,
-                          CRect::fromOriginAndSize(x + column * scale, origin.y + row * scale, scale, scale), clip,
-                          colour);
+            gui::fillRect(picture, CRect::fromOriginAndSize(x + column * scale, origin.y + row * scale, scale, scale),
+                          clip, colour);
     }
     x += (glyphWidth + 1) * scale;
   }

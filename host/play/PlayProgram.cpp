@@ -79,7 +79,7 @@ private:
   void say(const std::string& message);
   unsigned int ownLatency() const;
   LiveSwitches startingSwitches(const std::optional<PlayState>& restored) const;
-  std::optional<NoteReading> tunerNote() const;
+  SwitchesView switchesView() const;
   void updateStrip();
 
   const PlayOptions& options;
@@ -155,10 +155,18 @@ LiveSwitches Player::startingSwitches(const std::optional<PlayState>& restored) 
   return switches;
 }
 
-std::optional<NoteReading> Player::tunerNote() const {
-  const std::optional<double> frequency = tuner->frequency();
-  if (!frequency) return std::nullopt;
-  return noteReading(*frequency, engine->switches().referenceA4);
+SwitchesView Player::switchesView() const {
+  const LiveSwitches switches = engine->switches();
+  SwitchesView view;
+  view.tuner = switches.tuner;
+  view.tunerMutes = switches.tuner && !options.tunerThru;
+  if (const std::optional<double> frequency = tuner->frequency())
+    view.note = noteReading(*frequency, switches.referenceA4);
+  view.gate = switches.gate;
+  view.gateThresholdDb = switches.gateThresholdDb;
+  view.gateClosed = engine->gateClosed();
+  view.muted = switches.mute;
+  return view;
 }
 
 cli::Status Player::setUpCabinet() {
@@ -268,13 +276,7 @@ void Player::showStatus() {
   figures.inputPeak = engine->takeInputPeak();
   figures.clipped = engine->clippedSinceLastLook();
   figures.xruns = xrunsBefore + (client ? client->xruns() : 0);
-  const LiveSwitches switches = engine->switches();
-  figures.tuner = switches.tuner;
-  figures.note = tunerNote();
-  figures.gate = switches.gate;
-  figures.gateThresholdDb = switches.gateThresholdDb;
-  figures.gateClosed = engine->gateClosed();
-  figures.muted = switches.mute;
+  figures.switches = switchesView();
   if (!client) {
     figures.serverLost = true;
   } else {
@@ -287,14 +289,7 @@ void Player::showStatus() {
 
 void Player::updateStrip() {
   StripView view;
-  const LiveSwitches switches = engine->switches();
-  view.tuner = switches.tuner;
-  view.note = tunerNote();
-  view.gate = switches.gate;
-  view.gateThresholdDb = switches.gateThresholdDb;
-  view.gateClosed = engine->gateClosed();
-  view.muted = switches.mute;
-  view.tunerMutes = switches.tuner && !options.tunerThru;
+  view.switches = switchesView();
   const auto [input, output] = engine->takeMeterPeaks();
   view.inputPeak = input;
   view.outputPeak = output;

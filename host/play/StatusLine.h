@@ -9,10 +9,9 @@
 #pragma once
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
-#include "play/NoteReading.h"
+#include "play/SwitchesView.h"
 
 namespace tamzor::play {
 
@@ -25,12 +24,7 @@ struct StatusFigures {
   std::string programName;
   double latencyMs = 0.0;
   bool serverLost = false;
-  bool tuner = false;
-  std::optional<NoteReading> note;  // what the tuner hears
-  bool gate = false;
-  double gateThresholdDb = 0.0;
-  bool gateClosed = false;
-  bool muted = false;
+  SwitchesView switches;
 };
 
 std::string statusText(const StatusFigures& figures);

@@ -58,7 +58,7 @@ std::string decibels(double value) {
   return text;
 }
 
-void paintTuner(Painter& p, const StripView& view) {
+void paintTuner(Painter& p, const SwitchesView& view) {
   p.box(tunerBox);
   p.text("TUNER", 10, 9, 1, label);
   p.lamp(44, 9, view.tuner, green, greenOff);
@@ -86,7 +86,7 @@ void paintTuner(Painter& p, const StripView& view) {
   p.text(cents, centsCentre - textWidth(cents, 1) / 2, 31, 1, note.inTune() ? green : amber);
 }
 
-void paintGate(Painter& p, const StripView& view) {
+void paintGate(Painter& p, const SwitchesView& view) {
   p.box(gateBox);
   p.text("GATE", 310, 9, 1, label);
   p.lamp(338, 9, view.gate, green, greenOff);
@@ -102,7 +102,7 @@ void paintGate(Painter& p, const StripView& view) {
     p.text("OPEN", 396, 9, 1, green);
 }
 
-void paintMute(Painter& p, const StripView& view) {
+void paintMute(Painter& p, const SwitchesView& view) {
   p.box(muteBox);
   p.text("MUTE", 450, 9, 1, label);
   p.fill(CRect{452, 20, 512, 38}, view.muted ? red : redOff);
@@ -124,9 +124,9 @@ void paintMeter(Painter& p, const std::string& name, float peak, int y) {
 gui::PixelImage paintStrip(const StripView& view) {
   Painter painter;
   painter.fill(CRect{0, 0, stripWidth, 1}, boxEdge);  // the seam under the panel
-  paintTuner(painter, view);
-  paintGate(painter, view);
-  paintMute(painter, view);
+  paintTuner(painter, view.switches);
+  paintGate(painter, view.switches);
+  paintMute(painter, view.switches);
   painter.box(meterBox);
   paintMeter(painter, "IN", view.inputPeak, 10);
   paintMeter(painter, "OUT", view.outputPeak, 27);

@@ -15,7 +15,7 @@
 
 #include "gui/CGeometry.h"
 #include "gui/PixelImage.h"
-#include "play/NoteReading.h"
+#include "play/SwitchesView.h"
 
 namespace tamzor::play {
 
@@ -23,13 +23,7 @@ inline constexpr int stripWidth = 660;
 inline constexpr int stripHeight = 48;
 
 struct StripView {
-  bool tuner = false;
-  bool tunerMutes = false;
-  std::optional<NoteReading> note;
-  bool gate = false;
-  double gateThresholdDb = 0.0;
-  bool gateClosed = false;
-  bool muted = false;
+  SwitchesView switches;
   float inputPeak = 0.0f;  // linear
   float outputPeak = 0.0f;
 

@@ -173,8 +173,9 @@ TEST(PlayPanelTest, AClickOnTheStripTurnsTheTunerOnAndAPlayedA2ShowsAsA2) {
               0);
   source.play(a2, a2, source.frameNow() + 4800);
   tamzor::play::StripView view;
-  view.tuner = true;
-  view.note = tamzor::play::noteReading(110.0, 440.0);
+  view.switches.tuner = true;
+  view.switches.tunerMutes = true;
+  view.switches.note = tamzor::play::noteReading(110.0, 440.0);
   const gui::PixelImage expected = tamzor::play::paintStrip(view);
   EXPECT_TRUE(eventually([&] { return stripShows(display, window, expected, tamzor::play::stripNoteArea()); }, 10s))
       << "the strip does not show A2";

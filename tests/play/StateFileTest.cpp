@@ -33,15 +33,16 @@ protected:
 
   // The state file written with `note` in place of play's own.
   void writeWithNote(const std::string& note) {
-    ASSERT_FALSE(tamzor::play::writeStateFile(path, tamzor::play::captureState(*plugin, "none", {}), *plugin->effect()));
+    ASSERT_FALSE(
+        tamzor::play::writeStateFile(path, tamzor::play::captureState(*plugin, "none", {}), *plugin->effect()));
     auto bytes = tamzor::cli::readFileBytes(path, 1u << 24);
     ASSERT_TRUE(bytes);
     auto file = tamzor::cli::decodePreset(*bytes, path);
     ASSERT_TRUE(file);
     file->bankNote = note;
     const auto encoded = tamzor::cli::encodePreset(*file);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(encoded.data()),
-                                                 static_cast<std::streamsize>(encoded.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
   }
 
   std::unique_ptr<tamzor::host::Plugin> plugin;
@@ -71,8 +72,8 @@ TEST_F(StateFileTest, AnOlderFileGivesTheDefaultsAndADamagedLineSetsTheFileAside
   ASSERT_TRUE(older);
   EXPECT_EQ(older->switches, LiveSwitches{});
   EXPECT_EQ(older->program, 2);
-  for (const char* damaged : {"program=0\ngate=maybe -50\n", "program=0\ngate=on -500\n", "program=0\na4=12\n",
-                              "program=0\nmute=yes\n"}) {
+  for (const char* damaged :
+       {"program=0\ngate=maybe -50\n", "program=0\ngate=on -500\n", "program=0\na4=12\n", "program=0\nmute=yes\n"}) {
     writeWithNote(damaged);
     EXPECT_FALSE(tamzor::play::readStateFile(path, *plugin)) << damaged;
     EXPECT_FALSE(std::filesystem::exists(path)) << damaged;

@@ -34,17 +34,18 @@ TEST(StatusLineTest, ShowsTheTunerTheGateAndTheMuteWhenOn) {
   figures.programName = "Clean";
   const std::string plain = statusText(figures);
   EXPECT_EQ(plain.find("tuner"), std::string::npos);
-  figures.tuner = true;
+  tamzor::play::SwitchesView& switches = figures.switches;
+  switches.tuner = true;
   EXPECT_EQ(statusText(figures), plain + " | tuner --");
-  figures.note = tamzor::play::noteReading(110.0 * std::pow(2.0, -3.2 / 1200.0), 440.0);
-  figures.gate = true;
-  figures.gateThresholdDb = -55.0;
-  figures.gateClosed = true;
-  figures.muted = true;
+  switches.note = tamzor::play::noteReading(110.0 * std::pow(2.0, -3.2 / 1200.0), 440.0);
+  switches.gate = true;
+  switches.gateThresholdDb = -55.0;
+  switches.gateClosed = true;
+  switches.muted = true;
   EXPECT_EQ(statusText(figures), plain + " | tuner A2 -3c | gate -55 dB closed | MUTE");
-  figures.gateClosed = false;
-  figures.tuner = false;
-  figures.muted = false;
+  switches.gateClosed = false;
+  switches.tuner = false;
+  switches.muted = false;
   EXPECT_EQ(statusText(figures), plain + " | gate -55 dB open");
 }
 
