@@ -37,6 +37,9 @@ struct LivePorts {
   jack_port_t* midi = nullptr;
 };
 
+// What the callback shares with the control thread is plain atomics, never a lock.
+static_assert(std::atomic<double>::is_always_lock_free && std::atomic<float>::is_always_lock_free);
+
 class LiveEngine {
 public:
   LiveEngine(AEffect& effect, const MidiMap& midiMap, ActionQueue& actions, double sampleRate);
