@@ -30,7 +30,7 @@ void LiveEngine::setSampleRate(double sampleRate) {
 void LiveEngine::setSwitches(const LiveSwitches& switches) {
   tunerOn.store(switches.tuner, std::memory_order_relaxed);
   gateOn.store(switches.gate, std::memory_order_relaxed);
-  gateThreshold.store(static_cast<float>(switches.gateThresholdDb), std::memory_order_relaxed);
+  gateThreshold.store(switches.gateThresholdDb, std::memory_order_relaxed);
   muteOn.store(switches.mute, std::memory_order_relaxed);
   referenceA4.store(switches.referenceA4, std::memory_order_relaxed);
 }
@@ -60,7 +60,7 @@ bool LiveEngine::applySwitch(const MidiAction& action) {
     case MidiAction::Kind::gateThreshold: {
       const double dB = controllerGateLow + (controllerGateHigh - controllerGateLow) * action.value;
       // Whole decibels, as a pedal's steps would be shown.
-      gateThreshold.store(static_cast<float>(std::round(dB)), std::memory_order_relaxed);
+      gateThreshold.store(std::round(dB), std::memory_order_relaxed);
       return true;
     }
     default:

@@ -58,6 +58,10 @@ public:
   // The switches, from any thread (MIDI changes them in the callback too).
   void setSwitches(const LiveSwitches& switches);
   LiveSwitches switches() const;
+  // Applies a tuner, gate or mute action (or the gate threshold's, 0 to 1
+  // over the controller's range) to that switch alone; false for others.
+  bool applySwitch(const MidiAction& action);
+  void setGateThreshold(double dB) { gateThreshold.store(dB, std::memory_order_relaxed); }
   // Restarts the count of frames processed (a new client).
   void restartCount();
 
@@ -87,8 +91,6 @@ public:
 
 private:
   void process(jack_nframes_t frames);
-  // Applies a tuner, gate or mute action; false for other actions.
-  bool applySwitch(const MidiAction& action);
   void runPlugin(float** inputs, float** outputs, jack_nframes_t frames);
 
   AEffect& effect;
@@ -104,7 +106,7 @@ private:
   float gated[2][gatedPiece] = {};
   std::atomic<bool> tunerOn{false};
   std::atomic<bool> gateOn{false};
-  std::atomic<float> gateThreshold{-55.0f};
+  std::atomic<double> gateThreshold{-55.0};
   std::atomic<bool> muteOn{false};
   std::atomic<double> referenceA4{440.0};
   std::atomic<bool> gateShut{false};

@@ -25,6 +25,7 @@ struct PanelWindow::Strip final : gui::WindowEvents {
   StripView wanted;
   bool drawn = false;
   std::optional<StripControl> clicked;
+  int gateSteps = 0;
 
   void draw() {
     window->present(paintStrip(wanted), CRect::fromOriginAndSize(0, 0, stripWidth, stripHeight));
@@ -37,7 +38,9 @@ struct PanelWindow::Strip final : gui::WindowEvents {
   }
   void mouseMoved(CPoint, long) override {}
   void mouseUp(CPoint, long) override {}
-  void wheel(CPoint, float, long) override {}
+  void wheel(CPoint where, float distance, long) override {
+    if (stripControlAt(where) == StripControl::gate) gateSteps += distance > 0.0f ? 1 : -1;
+  }
   void keyDown(const CKeyCode&) override {}
   void exposed(const CRect&) override { drawn = false; }
 };
@@ -134,6 +137,8 @@ void PanelWindow::showStrip(const StripView& view) {
   strip->wanted = next;
   if (!strip->drawn || !(strip->wanted == strip->shown)) strip->draw();
 }
+
+int PanelWindow::takeGateSteps() { return strip ? std::exchange(strip->gateSteps, 0) : 0; }
 
 std::optional<StripControl> PanelWindow::takeStripClick() {
   if (!strip) return std::nullopt;

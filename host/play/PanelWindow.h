@@ -37,6 +37,8 @@ public:
   void showStrip(const StripView& view);
   // The switch clicked on the strip since the last look, if any.
   std::optional<StripControl> takeStripClick();
+  // Steps of the wheel over the gate's box since the last look (up: +1).
+  int takeGateSteps();
 
 private:
   explicit PanelWindow(host::Plugin& owner);

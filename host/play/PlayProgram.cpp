@@ -304,13 +304,19 @@ void Player::loop() {
       panel->pump();
       if (panel->closeRequested()) break;
       if (const std::optional<StripControl> clicked = panel->takeStripClick()) {
-        LiveSwitches switches = engine->switches();
-        if (*clicked == StripControl::tuner) switches.tuner = !switches.tuner;
-        if (*clicked == StripControl::gate) switches.gate = !switches.gate;
-        if (*clicked == StripControl::mute) switches.mute = !switches.mute;
-        engine->setSwitches(switches);
+        // Only the switch clicked: a foot switch may move another meanwhile.
+        const LiveSwitches switches = engine->switches();
+        if (*clicked == StripControl::tuner)
+          engine->applySwitch({MidiAction::Kind::tuner, 0, switches.tuner ? 0.0f : 1.0f});
+        if (*clicked == StripControl::gate)
+          engine->applySwitch({MidiAction::Kind::gate, 0, switches.gate ? 0.0f : 1.0f});
+        if (*clicked == StripControl::mute)
+          engine->applySwitch({MidiAction::Kind::mute, 0, switches.mute ? 0.0f : 1.0f});
         lastStatus = now - statusInterval;  // shown at once
       }
+      if (const int steps = panel->takeGateSteps())
+        engine->setGateThreshold(
+            std::clamp(engine->switches().gateThresholdDb + steps, lowestGateThreshold, highestGateThreshold));
     }
     tuner->setActive(engine->switches().tuner);
     applyMidi();

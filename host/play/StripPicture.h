@@ -7,7 +7,8 @@
 //   GATE   on or off, the threshold, OPEN or CLOSED
 //   MUTE   a red lamp while muted
 //   IN/OUT level meters, -60 to 0 dBFS
-// Each of the first three is a switch: a click on its box turns it on or off.
+// Each of the first three is a switch: a click on its box turns it on or off
+// (and the wheel over the gate's box moves its threshold by 1 dB a step).
 #pragma once
 
 #include <cstdint>

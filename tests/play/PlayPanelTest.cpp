@@ -3,6 +3,7 @@
 // Head", 660 x 248 and play's strip under it, not resizable, with an icon; a
 // drag on the Drive knob changes the amp; a click on the strip's tuner turns
 // it on (the status line says so) and a played A2 shows as A2 on the strip;
+// a click on the gate turns it on and the wheel moves its threshold;
 // closing the window quits play, which saves on the way.
 // And play started as the desktop menu starts it (--error-window) without a
 // server: the reason in a window, which each way of closing it closes.
@@ -180,6 +181,16 @@ TEST(PlayPanelTest, AClickOnTheStripTurnsTheTunerOnAndAPlayedA2ShowsAsA2) {
   EXPECT_TRUE(eventually([&] { return stripShows(display, window, expected, tamzor::play::stripNoteArea()); }, 10s))
       << "the strip does not show A2";
   EXPECT_TRUE(eventually([&] { return play.output().find("tuner A2 ") != std::string::npos; }, 5s)) << play.output();
+
+  // The gate's box: a click turns the gate on, the wheel moves its threshold.
+  clickAt(display, window, 370, 248 + tamzor::play::stripHeight / 2);
+  EXPECT_TRUE(eventually([&] { return play.output().find("gate -55 dB") != std::string::npos; }, 5s));
+  for (int step = 0; step < 2; ++step) {
+    XTestFakeButtonEvent(display, 4, True, CurrentTime);
+    XTestFakeButtonEvent(display, 4, False, CurrentTime);
+  }
+  XFlush(display);
+  EXPECT_TRUE(eventually([&] { return play.output().find("gate -53 dB") != std::string::npos; }, 5s));
 
   sendWindowManagerClose(display, window);
   EXPECT_EQ(play.waitForExit(10s), 0) << play.errors();
