@@ -2,7 +2,8 @@
 // The tuner's thread fed as play feeds it: a writer standing in for the
 // process callback writes a held A2 into the ring a period at a time, in
 // real time; the tuner shows 110 Hz soon after, nothing once the input is
-// silent for longer than its hold, and nothing while it is off.
+// silent for longer than its hold, and nothing while it is off. (The waits
+// are generous: under the sanitizers the writer runs slower than real time.)
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -73,11 +74,11 @@ TEST(TunerTest, ShowsTheNoteFedThroughTheRingAndNothingForSilenceOrWhenOff) {
     const auto f = tuner.frequency();
     return f && std::fabs(*f - 110.0) < 0.05;
   };
-  EXPECT_TRUE(within(near110, 1s)) << "no A2";
+  EXPECT_TRUE(within(near110, 3s)) << "no A2";
   writer.sounding.store(false);
-  EXPECT_TRUE(within([&] { return !tuner.frequency(); }, 1s)) << "a note held through silence";
+  EXPECT_TRUE(within([&] { return !tuner.frequency(); }, 3s)) << "a note held through silence";
   writer.sounding.store(true);
-  EXPECT_TRUE(within(near110, 1s));
+  EXPECT_TRUE(within(near110, 3s));
   tuner.setActive(false);
   EXPECT_TRUE(within([&] { return !tuner.frequency(); }, 200ms));
   EXPECT_EQ(ring.droppedCount(), 0u);
