@@ -13,10 +13,10 @@
 #include <random>
 #include <string>
 
-#include "cabinet/CabinetModel.h"
-#include "cabinet/CabinetStage.h"
-#include "analysis/LongTermSpectrum.h"
-#include "files/SoundFile.h"
+#include "host/cli/cabinet/CabinetModel.h"
+#include "host/cli/cabinet/CabinetStage.h"
+#include "host/cli/analysis/LongTermSpectrum.h"
+#include "host/cli/files/SoundFile.h"
 
 using namespace tamzor::cli;
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "core/Parameters.h"
 #include "tests/clap/ClapTestHost.h"
 #include "tests/support/TestSignals.h"
 
@@ -40,7 +41,8 @@ void BM_ClapRealTimeFactor(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto host = std::make_unique<claptest::ClapTestHost>(*module);
-    const claptest::Change settings[] = {{0, 11, highQuality ? 1.0 : 0.0}, {0, 10, 1.0}};
+    const claptest::Change settings[] = {{0, tamzor::core::kLowHighQ, highQuality ? 1.0 : 0.0},
+                                         {0, tamzor::core::kMonoStereo, 1.0}};
     host->flush(settings);
     host->activate(kRate, 1, kBlock);
     state.ResumeTiming();
@@ -49,7 +51,7 @@ void BM_ClapRealTimeFactor(benchmark::State& state) {
     for (std::size_t at = 0; at + kBlock <= input.size(); at += kBlock, ++block) {
       for (int i = 0; i < eventsPerBlock; ++i)
         changes[static_cast<std::size_t>(i)] = {
-            static_cast<std::uint32_t>(i * (kBlock / 8)), 2,
+            static_cast<std::uint32_t>(i * (kBlock / 8)), tamzor::core::kDrive,
             0.3 + 0.4 * static_cast<double>((block + static_cast<std::size_t>(i)) % 64) / 64.0};
       float* inputs[] = {const_cast<float*>(input.data() + at), const_cast<float*>(input.data() + at)};
       float* outputs[] = {outLeft.data(), outRight.data()};

@@ -6,7 +6,8 @@
 
 #include <array>
 
-#include "CFrame.h"
+#include "gui/CFrame.h"
+#include "core/Parameters.h"
 #include "editor/RIDuvaro.h"
 #include "plugin/AudioEffectX.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 class StillEffect final : public AudioEffectX {
 public:
-  StillEffect() : AudioEffectX(nullptr, 1, 13) { values.fill(0.5f); }
+  StillEffect() : AudioEffectX(nullptr, 1, tamzor::core::kNumParameters) { values.fill(0.5f); }
   void processReplacing(float**, float**, VstInt32) override {}
   float getParameter(VstInt32 index) override { return values[static_cast<std::size_t>(index)]; }
   void setParameter(VstInt32 index, float value) override {
@@ -23,7 +24,7 @@ public:
   }
 
 private:
-  std::array<float, 13> values{};
+  std::array<float, tamzor::core::kNumParameters> values{};
 };
 
 void BM_SetParameterReachesTheEditor(benchmark::State& state) {
@@ -32,7 +33,7 @@ void BM_SetParameterReachesTheEditor(benchmark::State& state) {
   editor->open(nullptr);
   float v = 0.0f;
   for (auto _ : state) {
-    editor->setParameter(2, v);
+    editor->setParameter(tamzor::core::kDrive, v);
     v = v > 0.99f ? 0.0f : v + 0.001f;
   }
   editor->close();
@@ -55,7 +56,7 @@ void BM_IdleRedrawingOneKnob(benchmark::State& state) {
   editor->idle();
   float v = 0.0f;
   for (auto _ : state) {
-    effect.setParameter(2, v);
+    effect.setParameter(tamzor::core::kDrive, v);
     editor->idle();
     v = v > 0.95f ? 0.0f : v + 0.05f;
   }

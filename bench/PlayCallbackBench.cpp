@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "JackServer.h"
-#include "TestClients.h"
+#include "tests/play/JackServer.h"
+#include "tests/play/TestClients.h"
 #include "tests/support/TestSignals.h"
 
 namespace {

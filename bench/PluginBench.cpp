@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/support/TestSignals.h"
+#include "core/Parameters.h"
 #include "host/PluginHost.h"
+#include "tests/support/TestSignals.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void BM_PluginRealTimeFactor(benchmark::State& state) {
     }
     tamzor::host::Plugin& plugin = *loaded.plugin;
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-    plugin.setParameter(11, highQuality ? 1.0f : 0.0f);
-    plugin.setParameter(10, stereo ? 1.0f : 0.0f);
+    plugin.setParameter(tamzor::core::kLowHighQ, highQuality ? 1.0f : 0.0f);
+    plugin.setParameter(tamzor::core::kMonoStereo, stereo ? 1.0f : 0.0f);
     plugin.dispatch(effMainsChanged, 0, 1);
     state.ResumeTiming();
 

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/AEffGUIEditor.h"
 
-#include "CFrame.h"
-#include "Platform.h"
-#include "plugin/AudioEffectX.h"
+#include "gui/CFrame.h"
+#include "gui/Platform.h"
+#include "plugin/AudioEffect.h"
+#include "plugin/EffectPanelLink.h"
 
 std::atomic<VstInt32> knobMode{0};
 
 namespace {
-
-// Gesture brackets and the host's idle need the extended effect; while the
-// effect is being destroyed it is no longer one, and they are skipped.
-AudioEffectX* extendedEffect(AudioEffect* effect) { return dynamic_cast<AudioEffectX*>(effect); }
 
 constexpr std::uint32_t kIdleSleepMilliseconds = 4;
 constexpr std::uint32_t kIdleEarlyMilliseconds = 50;
@@ -19,12 +16,20 @@ constexpr std::uint32_t kIdleIntervalMilliseconds = 100;
 
 }  // namespace
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* owner) : AEffEditor(owner) {
-  lastTicks = gui::tickCount();
+AEffGUIEditor::AEffGUIEditor(AudioEffect* owner) : AEffGUIEditor(std::make_unique<EffectPanelLink>(owner), owner) {
   if (effect != nullptr) effect->setEditor(this);
+}
+
+AEffGUIEditor::AEffGUIEditor(tamzor::core::PanelLink& panelLink) : AEffEditor(nullptr), link(panelLink) {
+  lastTicks = gui::tickCount();
   // The window system's per-thread services (OLE on Windows) for the
   // editor's lifetime.
   threadServicesBegun = gui::beginThreadServices();
+}
+
+AEffGUIEditor::AEffGUIEditor(std::unique_ptr<tamzor::core::PanelLink> own, AudioEffect* owner) : AEffGUIEditor(*own) {
+  effect = owner;
+  ownLink = std::move(own);
 }
 
 // An editor that goes away while still registered (its construction failed
@@ -70,13 +75,9 @@ bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
 
 void AEffGUIEditor::setParameter(VstInt32, float) {}
 
-void AEffGUIEditor::beginEdit(VstInt32 index) {
-  if (AudioEffectX* host = extendedEffect(effect)) host->beginEdit(index);
-}
+void AEffGUIEditor::beginEdit(VstInt32 index) { link.beginEdit(index); }
 
-void AEffGUIEditor::endEdit(VstInt32 index) {
-  if (AudioEffectX* host = extendedEffect(effect)) host->endEdit(index);
-}
+void AEffGUIEditor::endEdit(VstInt32 index) { link.endEdit(index); }
 
 void AEffGUIEditor::doIdleStuff() {
   std::uint32_t now = gui::tickCount();
@@ -89,7 +90,7 @@ void AEffGUIEditor::doIdleStuff() {
   if (frame != nullptr) frame->dispatchPendingPaint();
   lastTicks = now + kIdleIntervalMilliseconds;
   inIdleStuff = true;
-  if (effect != nullptr) effect->masterIdle();
+  link.idle();
   inIdleStuff = false;
 }
 

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editor base with a toolkit frame: the panel rectangle, the idle timing that
 // mouse-tracking controls rely on, gesture brackets towards the host, key and
-// wheel forwarding, and the process-wide knob mode.
+// wheel forwarding, and the process-wide knob mode. The panel reaches the
+// effect through a PanelLink: over a VST 2.4 effect its own, or one that
+// another format hands it.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
-#include "FrameOwner.h"
+#include "gui/FrameOwner.h"
 #include "editor/ControlUpdates.h"
+#include "core/PanelLink.h"
 #include "plugin/AEffEditor.h"
 
 class CFrame;
@@ -19,7 +23,10 @@ extern std::atomic<VstInt32> knobMode;
 
 class AEffGUIEditor : public AEffEditor {
 public:
+  // Over a VST 2.4 effect, which the editor registers with.
   explicit AEffGUIEditor(AudioEffect* effect);
+  // Over `link` alone (no VST 2.4 effect); the link outlives the editor.
+  explicit AEffGUIEditor(tamzor::core::PanelLink& link);
   ~AEffGUIEditor() override;
 
   bool getRect(ERect** rect) override;
@@ -48,8 +55,12 @@ protected:
   CFrame* frame = nullptr;
   // Control values posted by setParameter for the frame's thread.
   ControlUpdates controlUpdates;
+  // What the panel reads and edits.
+  tamzor::core::PanelLink& link;
 
 private:
+  AEffGUIEditor(std::unique_ptr<tamzor::core::PanelLink> own, AudioEffect* owner);
+
   class FrameLink final : public FrameOwner {
   public:
     explicit FrameLink(AEffGUIEditor& owner) : editor(owner) {}
@@ -63,5 +74,6 @@ private:
     AEffGUIEditor& editor;
   };
   FrameLink frameLink{*this};
+  std::unique_ptr<tamzor::core::PanelLink> ownLink;
   bool threadServicesBegun = false;
 };

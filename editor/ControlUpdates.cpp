@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ControlUpdates.h"
 
-#include "CControl.h"
-#include "CFrame.h"
+#include "gui/CControl.h"
+#include "gui/CFrame.h"
 
 void ControlUpdates::post(int tag, float value) {
   if (tag < 0 || tag >= kCapacity) return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/EditorResources.h"
 
-#include "ImageResources.h"
+#include "gui/ImageResources.h"
 
 #if TAMZOR_IMAGES_IN_MODULE_RESOURCES
 #include <windows.h>

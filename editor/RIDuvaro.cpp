@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/RIDuvaro.h"
 
-#include "CAnimKnob.h"
-#include "CBitmap.h"
-#include "CFrame.h"
-#include "COnOffButton.h"
+#include "gui/CAnimKnob.h"
+#include "gui/CBitmap.h"
+#include "gui/CFrame.h"
+#include "gui/COnOffButton.h"
 #include "editor/EditorResources.h"
 #include "editor/PanelLayout.h"
 #include "plugin/AudioEffectX.h"
@@ -23,7 +23,11 @@ CRect controlRect(const PanelLayout::Row& row, const CBitmap* image) {
 
 }  // namespace
 
-RIDuvaro::RIDuvaro(AudioEffectX* owner) : AEffGUIEditor(owner) {
+RIDuvaro::RIDuvaro(AudioEffectX* owner) : AEffGUIEditor(owner) { setUp(); }
+
+RIDuvaro::RIDuvaro(tamzor::core::PanelLink& panelLink) : AEffGUIEditor(panelLink) { setUp(); }
+
+void RIDuvaro::setUp() {
   installEditorImages();
   background = new CBitmap(PanelLayout::kBackgroundImage);
   // The rectangle follows the background; without one the panel keeps its
@@ -73,7 +77,7 @@ bool RIDuvaro::open(void* parentWindow) {
       this->*row.switchField = button;
       control = button;
     }
-    control->setValue(effect->getParameter(row.tag));
+    control->setValue(link.value(row.tag));
     newFrame->addView(control);
     if (image != knobImage) image->forget();
   }
@@ -104,12 +108,12 @@ void RIDuvaro::setParameter(VstInt32 index, float) {
   // Any thread: the control shows what the effect has stored, from the next
   // time the editor's thread handles input or draws.
   if (index < 0 || index >= kParameterCount) return;
-  controlUpdates.post(index, effect->getParameter(index));
+  controlUpdates.post(index, link.value(index));
 }
 
 void RIDuvaro::valueChanged(CDrawContext*, CControl* control) {
   const long tag = control->getTag();
   if (tag < 0 || tag >= kParameterCount) return;
-  effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
+  link.performEdit(static_cast<int>(tag), control->getValue());
   control->setDirty();
 }

@@ -4,7 +4,7 @@
 // both directions.
 #pragma once
 
-#include "CControlListener.h"
+#include "gui/CControlListener.h"
 #include "editor/AEffGUIEditor.h"
 
 class AudioEffectX;
@@ -15,6 +15,8 @@ class COnOffButton;
 class RIDuvaro : public AEffGUIEditor, public CControlListener {
 public:
   explicit RIDuvaro(AudioEffectX* effect);
+  // The panel of another format, over its link.
+  explicit RIDuvaro(tamzor::core::PanelLink& link);
   ~RIDuvaro() override;
 
   bool open(void* parentWindow) override;
@@ -29,6 +31,8 @@ public:
 
 private:
   friend struct PanelLayout;
+
+  void setUp();
 
   CAnimKnob* inputKnob = nullptr;
   CAnimKnob* driveKnob = nullptr;

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "plugin/AEffEditor.h"
-#include "plugin/BoundedText.h"
+#include "core/BoundedText.h"
 #include "dsp/support/FloatingPointScope.h"
 #include "plugin/PointerOpcodes.h"
-#include "plugin/ValueStrings.h"
+#include "core/ValueStrings.h"
 
 namespace {
 

@@ -1,57 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The thirteen parameters: their indices, the record of their values in
-// storage order, and the per-channel memory of the preamp's two channels.
+// The thirteen parameters as the VST 2.4 effect names them: the core's
+// indices and value records (core/Parameters.h, core/ProgramRecord.h).
 #pragma once
 
+#include "core/Parameters.h"
+#include "core/ProgramRecord.h"
 #include "plugin/VstInterface.h"
 
-enum TamzorParameter : VstInt32 {
-  kInput = 0,
-  kChannel,
-  kDrive,
-  kMixPls,
-  kLow,
-  kMid,
-  kHigh,
-  kContour,
-  kPowerAmp,
-  kVolume,
-  kMonoStereo,
-  kLowHighQ,
-  kMcjBoost,
-  kNumParameters
-};
-
-// The values as 32-bit floats in storage order, which is not index order:
-// Volume follows Contour, Power Amp follows LowQ/HighQ.
-struct ParameterValues {
-  float input;
-  float channel;
-  float drive;
-  float mixPls;
-  float low;
-  float mid;
-  float high;
-  float contour;
-  float volume;
-  float monoStereo;
-  float lowHighQ;
-  float powerAmp;
-  float mcjBoost;
-};
-static_assert(sizeof(ParameterValues) == 13 * sizeof(float));
-
-// The eight settings each preamp channel remembers, in recall order.
-struct ChannelMemory {
-  double input;
-  double drive;
-  double low;
-  double mid;
-  double high;
-  double contour;
-  double volume;
-  double powerAmp;
-};
-
-// The field of ParameterValues holding a parameter; nullptr outside 0 to 12.
-float ParameterValues::*parameterField(VstInt32 index);
+using TamzorParameter = tamzor::core::ParameterIndex;
+using enum tamzor::core::ParameterIndex;
+using tamzor::core::ChannelMemory;
+using tamzor::core::kBankChunkSize;
+using tamzor::core::kNumPrograms;
+using tamzor::core::kProgramChunkSize;
+using tamzor::core::kProgramNameLength;
+using tamzor::core::ParameterValues;
+using tamzor::core::ProgramRecord;
+using tamzor::core::StoredChannelMemory;

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plugin/Tamzor.h"
 
-#include <cmath>
-#include <cstring>
 #include <new>
 
+#include "core/BoundedText.h"
 #include "plugin/AEffEditor.h"
-#include "plugin/BoundedText.h"
 #include "plugin/EditorFactory.h"
 #include "plugin/EffectFactory.h"
-#include "dsp/support/RelaxedAccess.h"
 #include "plugin/TamzorIdentity.h"
 
-using tamzor::relaxedLoad;
-
+// The core has selected and applied program 0 and configured the model for
+// 44.1 kHz with its triode stages designed.
 Tamzor::Tamzor(audioMasterCallback master) : AudioEffectX(master, kNumPrograms, kNumParameters) {
-  writeDefaultPrograms();
-  setProgram(0);  // applies every parameter, LowQ/HighQ configures the rate
+  core.setListener(this);
   canProcessReplacing(true);
   programsAreChunks(true);
   setNumInputs(2);
@@ -24,10 +20,6 @@ Tamzor::Tamzor(audioMasterCallback master) : AudioEffectX(master, kNumPrograms, 
   setUniqueID(tamzor::kUniqueId);
   if (AEffEditor* created = createEditor(this); created != nullptr && editor == nullptr) setEditor(created);
   resume();
-  // No audio runs yet: take the configuration of program 0 at once and design
-  // the triode stages at its oversampled rate.
-  ampEngine.applyPendingConfiguration();
-  ampEngine.designTriodes();
 }
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
@@ -39,35 +31,15 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
 }
 
 void Tamzor::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-  if (sampleFrames <= 0) return;
-  ampEngine.applyPendingConfiguration();
-  ampEngine.process(inputs, outputs, sampleFrames, latchBlockControls());
-}
-
-// The controls the model reads, taken once per block. Values are stored as
-// the host gave them, but the model hears each within 0..1, so no stored
-// value can drive it beyond the loudest legal setting.
-tamzor::dsp::AmpBlockControls Tamzor::latchBlockControls() const {
-  tamzor::dsp::AmpBlockControls controls{};
-  controls.input = unitControl(relaxedLoad(values.input));
-  controls.low = unitControl(relaxedLoad(values.low));
-  controls.mid = unitControl(relaxedLoad(values.mid));
-  controls.high = unitControl(relaxedLoad(values.high));
-  controls.contour = unitControl(relaxedLoad(values.contour));
-  controls.powerAmp = unitControl(relaxedLoad(values.powerAmp));
-  controls.volume = unitControl(relaxedLoad(values.volume));
-  controls.mixPls = unitControl(relaxedLoad(values.mixPls));
-  controls.driveCurve = relaxedLoad(driveCurve);
-  controls.channelSelect = relaxedLoad(channelSelect);
-  controls.boostOn = relaxedLoad(boostOn);
-  controls.stereoMode = relaxedLoad(stereoMode);
-  return controls;
+  core.process(inputs, outputs, sampleFrames);
 }
 
 void Tamzor::setSampleRate(float rate) {
-  if (!tamzor::dsp::AmpEngine::isUsableRate(rate)) return;
-  AudioEffectX::setSampleRate(rate);
-  ampEngine.postConfiguration(rate, relaxedLoad(highQuality));
+  if (core.setSampleRate(rate)) AudioEffectX::setSampleRate(rate);
+}
+
+void Tamzor::valueChanged(int index, float value, std::uint32_t /*frame*/) {
+  if (editor != nullptr) editor->setParameter(index, value);
 }
 
 bool Tamzor::getEffectName(char* name) {
@@ -86,9 +58,3 @@ bool Tamzor::getProductString(char* text) {
 }
 
 VstInt32 Tamzor::getVendorVersion() { return tamzor::kVendorVersion; }
-
-double Tamzor::getDriveCurve() const { return relaxedLoad(driveCurve); }
-VstInt32 Tamzor::getChannelSelect() const { return relaxedLoad(channelSelect); }
-VstInt32 Tamzor::getStereoMode() const { return relaxedLoad(stereoMode); }
-VstInt32 Tamzor::getHighQuality() const { return relaxedLoad(highQuality); }
-VstInt32 Tamzor::getBoostOn() const { return relaxedLoad(boostOn); }

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The effect: a two-channel valve amp head with thirteen parameters, ten
-// programs kept as chunks, and per-channel memory of the preamp settings.
+// The effect as a VST 2.4 plug-in: a two-channel valve amp head with
+// thirteen parameters, ten programs kept as chunks, and per-channel memory of
+// the preamp settings. The effect itself is the core (core/EffectCore.h);
+// this class turns the VST 2.4 calls into the core's and tells its editor of
+// every change.
 #pragma once
 
-#include <array>
-
-#include "dsp/engine/AmpEngine.h"
+#include "core/EffectCore.h"
 #include "plugin/AudioEffectX.h"
 #include "plugin/ParameterValues.h"
-#include "plugin/ProgramRecord.h"
 
-class Tamzor : public AudioEffectX {
+class Tamzor : public AudioEffectX, private tamzor::core::ChangeListener {
 public:
   explicit Tamzor(audioMasterCallback audioMaster);
   ~Tamzor() override = default;
@@ -45,39 +45,21 @@ public:
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
   // Values derived from the parameters, as the amp model reads them.
-  double getDriveCurve() const;
-  VstInt32 getChannelSelect() const;
-  VstInt32 getStereoMode() const;
-  VstInt32 getHighQuality() const;
-  VstInt32 getBoostOn() const;
+  double getDriveCurve() const { return core.driveCurve(); }
+  VstInt32 getChannelSelect() const { return core.channelSelect(); }
+  VstInt32 getStereoMode() const { return core.stereoMode(); }
+  VstInt32 getHighQuality() const { return core.highQuality(); }
+  VstInt32 getBoostOn() const { return core.boostOn(); }
 
   // The Drive gain for a Drive value within 0..1 (the model's range).
-  static double driveCurveOf(float drive);
+  static double driveCurveOf(float drive) { return tamzor::core::driveCurveOf(drive); }
   // A control value as the model takes it: within 0..1.
-  static float unitControl(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+  static float unitControl(float value) { return tamzor::core::unitControl(value); }
 
 private:
-  ProgramRecord& currentProgram();
-  void writeDefaultPrograms();
-  void storeValue(ProgramRecord& program, float ParameterValues::*field, float value);
-  void storePerChannel(ProgramRecord& program, VstInt32 index, float value);
-  void selectChannel(ProgramRecord& program, float value);
-  void loadProgramMemories(const ProgramRecord& program);
-  void applyProgram(VstInt32 program);
+  // A value the core changed by itself reaches the editor, as every
+  // setParameter does; the host is not told.
+  void valueChanged(int index, float value, std::uint32_t frame) override;
 
-  std::array<ProgramRecord, kNumPrograms> programs{};
-  ParameterValues values{};
-  ChannelMemory plsMemory{};
-  ChannelMemory mcjMemory{};
-  VstInt32 channelSelect = 0;
-  VstInt32 stereoMode = 0;
-  VstInt32 highQuality = 0;
-  VstInt32 boostOn = 0;
-  double driveCurve = 0.0;
-  // Both sides' amp model state and the oversampling configuration. Rate and
-  // quality changes reach it through its mailbox and are applied by the
-  // audio thread between blocks.
-  tamzor::dsp::AmpEngine ampEngine;
-
-  tamzor::dsp::AmpBlockControls latchBlockControls() const;
+  tamzor::core::EffectCore core;
 };

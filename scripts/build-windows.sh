@@ -27,6 +27,6 @@ for name in x64 x86 x86-nosse2; do
   . "$dir/identity.sh"
   mkdir -p "dist/windows/$name"
   cp "$dir/plugin/$TAMZOR_MODULE_NAME.dll" "dist/windows/$name/"
-  if [ "$name" = x64 ]; then cp "$dir/host/clap/$TAMZOR_CLAP_MODULE_NAME.clap" "dist/windows/$name/"; fi
+  if [ "$name" = x64 ]; then cp "$dir/formats/clap/$TAMZOR_CLAP_MODULE_NAME.clap" "dist/windows/$name/"; fi
 done
 ls -l dist/windows/*/"$TAMZOR_MODULE_NAME.dll" "dist/windows/x64/$TAMZOR_CLAP_MODULE_NAME.clap"

@@ -56,7 +56,7 @@ for name in x64 x86 x86-nosse2; do
   cp "$windows_root/$name/plugin/$TAMZOR_MODULE_NAME.dll" "$top/$name/"
 done
 # The CLAP plug-in, which the x64 build makes.
-clap=$windows_root/x64/host/clap/$TAMZOR_CLAP_MODULE_NAME.clap
+clap=$windows_root/x64/formats/clap/$TAMZOR_CLAP_MODULE_NAME.clap
 if [ -f "$clap" ]; then cp "$clap" "$top/x64/"; else clap=; fi
 # The presets, as `cmake --install` installs them for Linux.
 installed=$build_dir/installed

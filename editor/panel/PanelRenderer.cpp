@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/panel/PanelRenderer.h"
 
-#include "CFrame.h"
-#include "PngEncoding.h"
+#include "gui/CFrame.h"
+#include "gui/PngEncoding.h"
 #include "editor/RIDuvaro.h"
 #include "plugin/AudioEffectX.h"
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "play/MidiMap.h"
+#include "host/play/MidiMap.h"
 
 namespace tamzor::play {
 

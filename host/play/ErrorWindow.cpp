@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/ErrorWindow.h"
+#include "host/play/ErrorWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TamzorIdentityValues.h"
-#include "play/TopLevelWindow.h"
+#include "host/play/TopLevelWindow.h"
 
 namespace tamzor::play {
 

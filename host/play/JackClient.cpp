@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/JackClient.h"
+#include "host/play/JackClient.h"
 
 #include <jack/midiport.h>
 

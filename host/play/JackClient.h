@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands/Failure.h"
-#include "play/LiveEngine.h"
+#include "host/cli/commands/Failure.h"
+#include "host/play/LiveEngine.h"
 
 namespace tamzor::play {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/LiveCabinet.h"
+#include "host/play/LiveCabinet.h"
 
 #include <zita-convolver.h>
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/CabinetResponse.h"
+#include "host/cli/cabinet/CabinetResponse.h"
 
 class Convproc;
 

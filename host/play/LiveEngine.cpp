@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/LiveEngine.h"
+#include "host/play/LiveEngine.h"
 
 #include <jack/midiport.h>
 

@@ -20,13 +20,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "play/ActionQueue.h"
-#include "play/GainRamp.h"
-#include "play/LiveCabinet.h"
-#include "play/LiveSwitches.h"
-#include "play/MidiMap.h"
-#include "play/NoiseGate.h"
-#include "play/SampleRing.h"
+#include "host/play/ActionQueue.h"
+#include "host/play/GainRamp.h"
+#include "host/play/LiveCabinet.h"
+#include "host/play/LiveSwitches.h"
+#include "host/play/MidiMap.h"
+#include "host/play/NoiseGate.h"
+#include "host/play/SampleRing.h"
 #include "plugin/VstInterface.h"
 
 namespace tamzor::play {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/MidiMap.h"
+#include "host/play/MidiMap.h"
 
 #include <cctype>
 #include <sstream>
 
-#include "files/FileBytes.h"
-#include "commands/NumberParsing.h"
-#include "session/PluginSettings.h"
+#include "core/Parameters.h"
+#include "host/cli/files/FileBytes.h"
+#include "host/cli/commands/NumberParsing.h"
+#include "host/cli/session/PluginSettings.h"
 
 namespace tamzor::play {
 
@@ -17,10 +18,11 @@ constexpr std::size_t mapSizeLimit = 1u << 20;
 
 // The plug-in's two-state parameters: on from 0.5 up.
 bool isSwitch(const std::string& parameterName) {
-  for (const char* name : {"Channel", "Mono/Stereo", "LowQ/HighQ", "MCJ Boost"})
-    if (parameterName == name) return true;
-  return false;
+  const core::ParameterInfo* info = core::parameterNamed(parameterName);
+  return info != nullptr && core::isTwoState(*info);
 }
+
+const char* nameOf(int index) { return core::kParameters[index].name; }
 
 // play's own targets, by their names in a map file.
 struct PlayTarget {
@@ -80,8 +82,11 @@ cli::Outcome<MidiMap> MidiMap::defaults(host::Plugin& plugin) {
   MidiMap map;
   map.parameters.fill(noParameter);
   map.programCount = std::min(programChanges, plugin.effect()->numPrograms);
-  const std::pair<int, const char*> bindings[] = {
-      {4, "Drive"}, {7, "Volume"}, {11, "Input"}, {80, "Channel"}, {81, "MCJ Boost"}};
+  const std::pair<int, const char*> bindings[] = {{4, nameOf(core::kDrive)},
+                                                  {7, nameOf(core::kVolume)},
+                                                  {11, nameOf(core::kInput)},
+                                                  {80, nameOf(core::kChannel)},
+                                                  {81, nameOf(core::kMcjBoost)}};
   for (const auto& [controller, name] : bindings)
     if (cli::Status failed = map.bind(controller, name, plugin)) return *failed;
   return map;

@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/Failure.h"
+#include "host/cli/commands/Failure.h"
 #include "host/PluginHost.h"
 
 namespace tamzor::play {

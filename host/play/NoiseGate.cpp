@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/NoiseGate.h"
+#include "host/play/NoiseGate.h"
 
 #include <algorithm>
 #include <cmath>

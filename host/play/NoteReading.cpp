@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/NoteReading.h"
+#include "host/play/NoteReading.h"
 
 #include <cmath>
 

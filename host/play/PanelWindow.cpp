@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/PanelWindow.h"
+#include "host/play/PanelWindow.h"
 
 #include <X11/Xlib.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "gui/X11Window.h"
-#include "play/TopLevelWindow.h"
+#include "host/play/TopLevelWindow.h"
 
 namespace tamzor::play {
 

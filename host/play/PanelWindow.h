@@ -15,7 +15,7 @@
 
 #include "gui/PixelImage.h"
 #include "host/PluginHost.h"
-#include "play/StripPicture.h"
+#include "host/play/StripPicture.h"
 
 namespace tamzor::play {
 

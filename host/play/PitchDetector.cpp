@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/PitchDetector.h"
+#include "host/play/PitchDetector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "cabinet/RealFourierTransform.h"
+#include "host/cli/cabinet/RealFourierTransform.h"
 
 namespace tamzor::play {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/PixelFont.h"
+#include "host/play/PixelFont.h"
 
 #include "gui/Compositor.h"
 

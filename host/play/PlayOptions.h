@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/CabinetOption.h"
-#include "session/PluginSettings.h"
+#include "host/cli/cabinet/CabinetOption.h"
+#include "host/cli/session/PluginSettings.h"
 
 namespace tamzor::play {
 

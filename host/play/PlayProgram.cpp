@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/PlayProgram.h"
+#include "host/play/PlayProgram.h"
 
 #include <jack/jack.h>
 #include <jack/thread.h>
@@ -13,20 +13,20 @@
 #include <set>
 #include <thread>
 
-#include "cabinet/CabinetModel.h"
-#include "play/ActionQueue.h"
-#include "play/JackClient.h"
-#include "play/LiveCabinet.h"
-#include "play/LiveEngine.h"
-#include "play/MidiMap.h"
-#include "play/NoteReading.h"
-#include "play/PanelWindow.h"
-#include "play/SampleRing.h"
-#include "play/StateFile.h"
-#include "play/StatusLine.h"
-#include "play/Tuner.h"
-#include "render/Interruption.h"
-#include "session/PluginSession.h"
+#include "host/cli/cabinet/CabinetModel.h"
+#include "host/cli/render/Interruption.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/play/ActionQueue.h"
+#include "host/play/JackClient.h"
+#include "host/play/LiveCabinet.h"
+#include "host/play/LiveEngine.h"
+#include "host/play/MidiMap.h"
+#include "host/play/NoteReading.h"
+#include "host/play/PanelWindow.h"
+#include "host/play/SampleRing.h"
+#include "host/play/StateFile.h"
+#include "host/play/StatusLine.h"
+#include "host/play/Tuner.h"
 
 namespace tamzor::play {
 

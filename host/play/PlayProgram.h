@@ -8,8 +8,8 @@
 // when the server has gone, tries every second to find one again.
 #pragma once
 
-#include "commands/Failure.h"
-#include "play/PlayOptions.h"
+#include "host/cli/commands/Failure.h"
+#include "host/play/PlayOptions.h"
 
 namespace tamzor::play {
 

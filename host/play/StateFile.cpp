@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/StateFile.h"
+#include "host/play/StateFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "files/FileBytes.h"
-#include "files/PresetFile.h"
-#include "play/NoteReading.h"
-#include "render/PendingOutputFile.h"
+#include "host/cli/files/FileBytes.h"
+#include "host/cli/files/PresetFile.h"
+#include "host/cli/render/PendingOutputFile.h"
+#include "host/play/NoteReading.h"
 
 namespace tamzor::play {
 

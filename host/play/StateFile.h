@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/Failure.h"
+#include "host/cli/commands/Failure.h"
 #include "host/PluginHost.h"
-#include "play/LiveSwitches.h"
+#include "host/play/LiveSwitches.h"
 
 namespace tamzor::play {
 

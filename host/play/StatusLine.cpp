@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/StatusLine.h"
+#include "host/play/StatusLine.h"
 
 #include <cmath>
 

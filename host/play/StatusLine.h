@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "play/SwitchesView.h"
+#include "host/play/SwitchesView.h"
 
 namespace tamzor::play {
 

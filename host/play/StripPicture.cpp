@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/StripPicture.h"
+#include "host/play/StripPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gui/Compositor.h"
-#include "play/PixelFont.h"
+#include "host/play/PixelFont.h"
 
 namespace tamzor::play {
 

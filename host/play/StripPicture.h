@@ -16,7 +16,7 @@
 
 #include "gui/CGeometry.h"
 #include "gui/PixelImage.h"
-#include "play/SwitchesView.h"
+#include "host/play/SwitchesView.h"
 
 namespace tamzor::play {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "play/NoteReading.h"
+#include "host/play/NoteReading.h"
 
 namespace tamzor::play {
 

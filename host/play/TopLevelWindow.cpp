@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/TopLevelWindow.h"
+#include "host/play/TopLevelWindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "play/Tuner.h"
+#include "host/play/Tuner.h"
 
 #include <algorithm>
 #include <chrono>

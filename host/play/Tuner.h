@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "play/PitchDetector.h"
-#include "play/SampleRing.h"
+#include "host/play/PitchDetector.h"
+#include "host/play/SampleRing.h"
 
 namespace tamzor::play {
 

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "core/Parameters.h"
+
 namespace artwork {
 
 constexpr int kPanelWidth = 660;
@@ -22,15 +24,15 @@ struct KnobPlace {
 };
 
 constexpr std::array<KnobPlace, 9> kKnobs{{
-    {"Input", 62, 176},
-    {"Drive", 185, 176},
-    {"Mix PLS", 237, 176},
-    {"Contour", 300, 176},
-    {"Low", 351, 176},
-    {"Mid", 400, 176},
-    {"High", 449, 176},
-    {"Power Amp", 499, 176},
-    {"Volume", 549, 176},
+    {tamzor::core::kParameters[tamzor::core::kInput].name, 62, 176},
+    {tamzor::core::kParameters[tamzor::core::kDrive].name, 185, 176},
+    {tamzor::core::kParameters[tamzor::core::kMixPls].name, 237, 176},
+    {tamzor::core::kParameters[tamzor::core::kContour].name, 300, 176},
+    {tamzor::core::kParameters[tamzor::core::kLow].name, 351, 176},
+    {tamzor::core::kParameters[tamzor::core::kMid].name, 400, 176},
+    {tamzor::core::kParameters[tamzor::core::kHigh].name, 449, 176},
+    {tamzor::core::kParameters[tamzor::core::kPowerAmp].name, 499, 176},
+    {tamzor::core::kParameters[tamzor::core::kVolume].name, 549, 176},
 }};
 
 constexpr int kChannelLeft = 100, kChannelTop = 192;

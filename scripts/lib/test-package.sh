@@ -125,7 +125,7 @@ for name in x64 x86 x86-nosse2; do
   check "$name/$TAMZOR_MODULE_NAME.dll is the DLL the Windows pass tested" \
     test -n "$entry" -a "$(unzip -p "$zip" "$entry" | sha256sum)" = "$(sha256sum <"$tested")"
 done
-clap=$windows_root/x64/host/clap/$TAMZOR_CLAP_MODULE_NAME.clap
+clap=$windows_root/x64/formats/clap/$TAMZOR_CLAP_MODULE_NAME.clap
 entry=$(grep -E "^[^/]+/x64/$TAMZOR_CLAP_MODULE_NAME\.clap$" <<<"$listing" || true)
 check "x64/$TAMZOR_CLAP_MODULE_NAME.clap is the CLAP plug-in the Windows pass tested" \
   test -n "$entry" -a "$(unzip -p "$zip" "$entry" | sha256sum)" = "$(sha256sum <"$clap")"

@@ -193,5 +193,32 @@ TEST_F(ClapParamsTest, ChannelRecallReachesTheHostAsValueEvents) {
   EXPECT_EQ(host->value(drive), static_cast<double>(0.8f));
 }
 
+TEST_F(ClapParamsTest, AChannelChangeInABlockSendsTheEightRecalledValuesAtItsFrame) {
+  auto host = makeHost();
+  // The first channel remembers a value of its own for each of the eight.
+  const clap_id recallOrder[] = {0, 2, 4, 5, 6, 7, 9, 8};
+  std::vector<Change> first;
+  for (std::size_t i = 0; i < std::size(recallOrder); ++i)
+    first.push_back({0, recallOrder[i], 0.1 + 0.05 * static_cast<double>(i)});
+  EXPECT_TRUE(host->flush(first).empty());
+  const Change toSecond{0, 1, 1.0};
+  EXPECT_EQ(host->flush({&toSecond, 1}).size(), std::size(recallOrder));
+
+  ASSERT_TRUE(host->activate(44100.0, 1, 256));
+  Stereo in(256), out(256);
+  std::vector<OutEvent> events;
+  events.reserve(64);
+  const Change back{100, 1, 0.0};
+  ASSERT_EQ(host->process(in.channels(), out.channels(), 256, {&back, 1}, events), CLAP_PROCESS_CONTINUE);
+  // In the order of the recall, at the change's frame; Channel is the host's own.
+  ASSERT_EQ(events.size(), std::size(recallOrder));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ(events[i].id, recallOrder[i]);
+    EXPECT_EQ(events[i].time, 100u);
+    EXPECT_EQ(events[i].value, static_cast<double>(static_cast<float>(0.1 + 0.05 * static_cast<double>(i))));
+  }
+}
+
 }  // namespace
 }  // namespace claptest

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ClapFixture.h"
-#include "host/clap/StateFormat.h"
+#include "formats/clap/StateFormat.h"
 
 namespace claptest {
 namespace {
@@ -123,6 +125,32 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   auto target = makeHost();
   EXPECT_FALSE(target->load(good, 16, true));
   EXPECT_TRUE(target->load(good));
+}
+
+// data/released-1.1.state was saved by the released plug-in (1.1) after
+// Drive 0.9, Volume 0.25, Input 0.6 on the first channel, then the second
+// channel with Drive 0.35, MCJ Boost on, Mix PLS 0.7 and stereo.
+TEST_F(ClapStateTest, AStateSavedByTheReleasedPlugInLoads) {
+  std::ifstream file(TAMZOR_CLAP_TEST_DATA "/released-1.1.state", std::ios::binary);
+  const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(saved.size(), tamzor::clap::kStateHeaderSize + 2080);
+  auto host = makeHost();
+  ASSERT_TRUE(host->load(saved));
+  struct Held {
+    clap_id id;
+    float value;
+  };
+  for (const Held& held : {Held{0, 0.5f}, Held{kChannel, 1.0f}, Held{kDrive, 0.35f}, Held{3, 0.7f}, Held{kVolume, 0.5f},
+                           Held{10, 1.0f}, Held{11, 0.0f}, Held{kBoost, 1.0f}})
+    EXPECT_EQ(host->value(held.id), static_cast<double>(held.value)) << held.id;
+  std::vector<std::uint8_t> again;
+  ASSERT_TRUE(host->save(again));
+  EXPECT_EQ(again, saved);
+  const Change back{0, kChannel, 0.0};
+  host->flush({&back, 1});
+  EXPECT_EQ(host->value(kDrive), static_cast<double>(0.9f));
+  EXPECT_EQ(host->value(kVolume), static_cast<double>(0.25f));
+  EXPECT_EQ(host->value(0), static_cast<double>(0.6f));
 }
 
 }  // namespace

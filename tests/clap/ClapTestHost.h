@@ -14,10 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "RealTimeWatch.h"
-#include "host/clap/ClapInterface.h"
+#include "formats/clap/ClapInterface.h"
+#include "tests/support/RealTimeWatch.h"
 
 namespace claptest {
+
+using tamzor::testsupport::beginRealTimeWatch;
+using tamzor::testsupport::endRealTimeWatch;
+using tamzor::testsupport::RealTimeCounts;
+using tamzor::testsupport::realTimeWatchAvailable;
 
 // The module, loaded and initialised; deinitialised and released when it goes.
 class ClapModule {

@@ -2,9 +2,9 @@
 // Command-line splitting, numbers and parameter assignments as typed by users.
 #include <gtest/gtest.h>
 
-#include "commands/CommandLine.h"
-#include "commands/NumberParsing.h"
-#include "session/PluginSettings.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/NumberParsing.h"
+#include "host/cli/session/PluginSettings.h"
 
 namespace tamzor::cli {
 namespace {

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <iterator>
 
-#include "render/BatchRender.h"
+#include "host/cli/render/BatchRender.h"
 
 namespace tamzor::cli {
 namespace {

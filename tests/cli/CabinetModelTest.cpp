@@ -7,8 +7,8 @@
 #include <complex>
 #include <map>
 
-#include "cabinet/CabinetModel.h"
-#include "cabinet/RealFourierTransform.h"
+#include "host/cli/cabinet/CabinetModel.h"
+#include "host/cli/cabinet/RealFourierTransform.h"
 
 namespace tamzor::cli {
 namespace {

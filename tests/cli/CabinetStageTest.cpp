@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "cabinet/CabinetStage.h"
+#include "host/cli/cabinet/CabinetStage.h"
 
 namespace tamzor::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "demo/DemoRiff.h"
-#include "demo/PluckedString.h"
+#include "host/cli/demo/DemoRiff.h"
+#include "host/cli/demo/PluckedString.h"
 
 namespace tamzor::cli {
 namespace {

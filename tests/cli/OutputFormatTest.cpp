@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include "files/OutputFormat.h"
+#include "host/cli/files/OutputFormat.h"
 
 namespace tamzor::cli {
 namespace {

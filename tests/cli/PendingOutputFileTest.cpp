@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "render/PendingOutputFile.h"
+#include "host/cli/render/PendingOutputFile.h"
 
 namespace tamzor::cli {
 namespace {

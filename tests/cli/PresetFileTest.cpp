@@ -3,7 +3,7 @@
 // refused with a message naming what is wrong.
 #include <gtest/gtest.h>
 
-#include "files/PresetFile.h"
+#include "host/cli/files/PresetFile.h"
 
 namespace tamzor::cli {
 namespace {

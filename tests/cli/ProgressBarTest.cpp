@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "render/ProgressBar.h"
+#include "host/cli/render/ProgressBar.h"
 
 namespace tamzor::cli {
 namespace {

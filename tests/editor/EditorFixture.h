@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "CAnimKnob.h"
-#include "CFrame.h"
-#include "COnOffButton.h"
+#include "gui/CAnimKnob.h"
+#include "gui/CFrame.h"
+#include "gui/COnOffButton.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TestImages.h"
 #include "editor/RIDuvaro.h"

@@ -3,7 +3,7 @@
 // open/close lifecycle and image ownership.
 #include "EditorFixture.h"
 
-#include "CBitmap.h"
+#include "gui/CBitmap.h"
 
 #include <new>
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Platform.h"
+#include "gui/Platform.h"
 
 using namespace editortest;
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "EditorGestures.h"
-#include "ImageDecoding.h"
+#include "gui/ImageDecoding.h"
 #include "host/PluginHost.h"
 
 namespace {

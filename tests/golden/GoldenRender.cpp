@@ -17,16 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "core/Parameters.h"
 #include "host/PluginHost.h"
 
 namespace {
 
 struct Setting {
   float rate;
-  float highQuality;  // LowQ/HighQ
-  float stereo;       // Mono/Stereo
-  float channel;      // 0 PLS, 1 MCJ
-  float boost;        // MCJ Boost
+  float highQuality;
+  float stereo;
+  float channel;  // 0 PLS, 1 MCJ
+  float boost;    // MCJ Boost
   float input;
   float drive;
   float mixPls;
@@ -116,19 +117,19 @@ std::vector<float> stringInput(int frames, int rate, std::uint32_t seed) {
 void setParameters(tamzor::host::Plugin& plugin, const Setting& s) {
   // Channel first: it recalls the channel's memory, which the values below
   // then overwrite.
-  plugin.setParameter(1, s.channel);
-  plugin.setParameter(0, s.input);
-  plugin.setParameter(2, s.drive);
-  plugin.setParameter(3, s.mixPls);
-  plugin.setParameter(4, s.low);
-  plugin.setParameter(5, s.mid);
-  plugin.setParameter(6, s.high);
-  plugin.setParameter(7, s.contour);
-  plugin.setParameter(8, s.powerAmp);
-  plugin.setParameter(9, s.volume);
-  plugin.setParameter(10, s.stereo);
-  plugin.setParameter(11, s.highQuality);
-  plugin.setParameter(12, s.boost);
+  plugin.setParameter(tamzor::core::kChannel, s.channel);
+  plugin.setParameter(tamzor::core::kInput, s.input);
+  plugin.setParameter(tamzor::core::kDrive, s.drive);
+  plugin.setParameter(tamzor::core::kMixPls, s.mixPls);
+  plugin.setParameter(tamzor::core::kLow, s.low);
+  plugin.setParameter(tamzor::core::kMid, s.mid);
+  plugin.setParameter(tamzor::core::kHigh, s.high);
+  plugin.setParameter(tamzor::core::kContour, s.contour);
+  plugin.setParameter(tamzor::core::kPowerAmp, s.powerAmp);
+  plugin.setParameter(tamzor::core::kVolume, s.volume);
+  plugin.setParameter(tamzor::core::kMonoStereo, s.stereo);
+  plugin.setParameter(tamzor::core::kLowHighQ, s.highQuality);
+  plugin.setParameter(tamzor::core::kMcjBoost, s.boost);
 }
 
 bool writeAll(std::FILE* file, const void* data, std::size_t bytes) {
@@ -184,8 +185,8 @@ int render(const char* modulePath, std::FILE* file) {
       int size = std::min(kBlockSizes[block % std::size(kBlockSizes)], frames - done);
       if (done < muteFrom) size = std::min(size, muteFrom - done);
       if (done < muteUntil) size = std::min(size, muteUntil - done);
-      if (done == muteFrom) plugin.setParameter(0, 0.0f);
-      if (muteFrom >= 0 && done == muteUntil) plugin.setParameter(0, s.input);
+      if (done == muteFrom) plugin.setParameter(tamzor::core::kInput, 0.0f);
+      if (muteFrom >= 0 && done == muteUntil) plugin.setParameter(tamzor::core::kInput, s.input);
       float* inputs[] = {left.data() + done, right.data() + done};
       float* outputs[] = {outLeft.data() + done, outRight.data() + done};
       plugin.processReplacing(inputs, outputs, size);

@@ -4,8 +4,8 @@
 // choice of a film-strip frame.
 #include <gtest/gtest.h>
 
-#include "Compositor.h"
-#include "PixelArithmetic.h"
+#include "gui/Compositor.h"
+#include "gui/PixelArithmetic.h"
 
 namespace {
 

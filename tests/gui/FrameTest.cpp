@@ -3,9 +3,9 @@
 // testing, keyboard focus and tab, switch clicks and window events.
 #include <gtest/gtest.h>
 
-#include "CAnimKnob.h"
-#include "CBitmap.h"
-#include "COnOffButton.h"
+#include "gui/CAnimKnob.h"
+#include "gui/CBitmap.h"
+#include "gui/COnOffButton.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TestImages.h"
 

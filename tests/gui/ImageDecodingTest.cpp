@@ -2,8 +2,8 @@
 // Image decoding and bitmap reference counting.
 #include <gtest/gtest.h>
 
-#include "CBitmap.h"
-#include "ImageDecoding.h"
+#include "gui/CBitmap.h"
+#include "gui/ImageDecoding.h"
 #include "tests/support/TestImages.h"
 
 using testimages::makeBitmap;

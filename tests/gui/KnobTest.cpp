@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "CAnimKnob.h"
-#include "CBitmap.h"
-#include "CDrawContext.h"
+#include "gui/CAnimKnob.h"
+#include "gui/CBitmap.h"
+#include "gui/CDrawContext.h"
 #include "tests/support/FrameFixture.h"
 
 using guitest::Journal;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/PluginHost.h"
-#include "play/MidiMap.h"
+#include "host/play/MidiMap.h"
 
 namespace {
 

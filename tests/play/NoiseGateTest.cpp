@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "play/GainRamp.h"
-#include "play/NoiseGate.h"
+#include "host/play/GainRamp.h"
+#include "host/play/NoiseGate.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "play/NoteReading.h"
-#include "play/PitchDetector.h"
+#include "host/play/NoteReading.h"
+#include "host/play/PitchDetector.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // `tamzor play`'s command line: what it refuses before it looks for a server.
 #include <gtest/gtest.h>
 
-#include "commands/Commands.h"
+#include "host/cli/commands/Commands.h"
 
 namespace {
 

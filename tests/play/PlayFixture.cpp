@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "files/FileBytes.h"
-#include "files/PresetFile.h"
+#include "host/cli/files/FileBytes.h"
+#include "host/cli/files/PresetFile.h"
 #include "host/PluginHost.h"
 #include "tests/support/TestSignals.h"
 

@@ -11,7 +11,7 @@
 #include "JackServer.h"
 #include "PlayFixture.h"
 #include "TestClients.h"
-#include "play/StripPicture.h"
+#include "host/play/StripPicture.h"
 #include "tests/support/X11Windows.h"
 #include "tests/support/XvfbServer.h"
 

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "LiveAudioFixture.h"
-#include "play/GainRamp.h"
+#include "host/play/GainRamp.h"
 
 namespace playtest {
 namespace {

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/FileBytes.h"
-#include "files/PresetFile.h"
+#include "host/cli/files/FileBytes.h"
+#include "host/cli/files/PresetFile.h"
 #include "host/PluginHost.h"
-#include "play/StateFile.h"
+#include "host/play/StateFile.h"
 
 namespace {
 

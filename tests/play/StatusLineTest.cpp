@@ -2,9 +2,8 @@
 // The status line's text.
 #include <gtest/gtest.h>
 
+#include "host/play/StatusLine.h"
 #include <cmath>
-
-#include "play/StatusLine.h"
 
 namespace {
 

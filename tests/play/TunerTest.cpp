@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "play/SampleRing.h"
-#include "play/Tuner.h"
+#include "host/play/SampleRing.h"
+#include "host/play/Tuner.h"
 
 namespace {
 

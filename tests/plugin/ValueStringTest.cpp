@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/ValueStrings.h"
+#include "core/ValueStrings.h"
 
 namespace tamzor::test {
 namespace {

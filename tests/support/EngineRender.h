@@ -3,6 +3,7 @@
 
 // Block-wise rendering through an AmpEngine for tests and tools.
 
+#include "core/Parameters.h"
 #include "dsp/engine/AmpEngine.h"
 
 #include <algorithm>
@@ -21,14 +22,14 @@ inline dsp::AmpBlockControls defaultControls() {
   controls.powerAmp = 0.5;
   controls.volume = 0.5;
   controls.mixPls = 0.5;
-  controls.driveCurve = 0.9841 * 0.5 * 0.5 - 0.0732 * 0.5 + 0.089125;
+  controls.driveCurve = core::driveCurve(0.5);
   controls.channelSelect = 0;
   controls.boostOn = 0;
   controls.stereoMode = 0;
   return controls;
 }
 
-inline double driveCurveFor(double drive) { return 0.9841 * drive * drive - 0.0732 * drive + 0.089125; }
+inline double driveCurveFor(double drive) { return core::driveCurve(drive); }
 
 struct StereoBuffers {
   std::vector<float> left;

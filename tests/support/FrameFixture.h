@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CControl.h"
-#include "CControlListener.h"
-#include "CFrame.h"
-#include "FrameOwner.h"
-#include "OffscreenWindow.h"
+#include "gui/CControl.h"
+#include "gui/CControlListener.h"
+#include "gui/CFrame.h"
+#include "gui/FrameOwner.h"
+#include "gui/OffscreenWindow.h"
 
 namespace guitest {
 

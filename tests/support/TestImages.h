@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "ImageResources.h"
-#include "PixelImage.h"
+#include "gui/ImageResources.h"
+#include "gui/PixelImage.h"
 
 namespace testimages {
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Parameters.h"
 #include "host/PluginHost.h"
 
 namespace {
@@ -64,10 +65,10 @@ TEST(ConcurrentHost, ParameterRateProgramAndChunkChangesDuringProcessingAreSafe)
   const float rates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f, 192000.0f, 0.0f, -1.0f, NAN};
   for (int round = 0; round < 400; ++round) {
     const float value = static_cast<float>((round * 37) % 101) / 100.0f;
-    plugin->setParameter(round % 13, value);
-    plugin->setParameter(11, (round & 1) ? 1.0f : 0.0f);  // LowQ/HighQ
-    plugin->setParameter(1, (round & 2) ? 1.0f : 0.0f);   // Channel
-    plugin->setParameter(10, (round & 4) ? 1.0f : 0.0f);  // Mono/Stereo
+    plugin->setParameter(round % tamzor::core::kNumParameters, value);
+    plugin->setParameter(tamzor::core::kLowHighQ, (round & 1) ? 1.0f : 0.0f);
+    plugin->setParameter(tamzor::core::kChannel, (round & 2) ? 1.0f : 0.0f);
+    plugin->setParameter(tamzor::core::kMonoStereo, (round & 4) ? 1.0f : 0.0f);
     if (round % 7 == 0) plugin->dispatch(effSetSampleRate, 0, 0, nullptr, rates[(round / 7) % 8]);
     if (round % 11 == 0) plugin->setProgram(round % 10);
     if (round % 50 == 0) plugin->setChunk(bank, false);

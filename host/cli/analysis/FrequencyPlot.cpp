@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/FrequencyPlot.h"
+#include "host/cli/analysis/FrequencyPlot.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/LongTermSpectrum.h"
-#include "render/PendingOutputFile.h"
+#include "host/cli/analysis/LongTermSpectrum.h"
+#include "host/cli/render/PendingOutputFile.h"
 
 namespace tamzor::cli {
 

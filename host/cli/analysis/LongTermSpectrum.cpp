@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/LongTermSpectrum.h"
+#include "host/cli/analysis/LongTermSpectrum.h"
 
 #include <algorithm>
 #include <cmath>

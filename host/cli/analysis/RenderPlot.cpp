@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/RenderPlot.h"
+#include "host/cli/analysis/RenderPlot.h"
 
 #include <filesystem>
 
-#include "files/OutputFormat.h"
+#include "host/cli/files/OutputFormat.h"
 
 namespace tamzor::cli {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/Failure.h"
-#include "render/RenderLoop.h"
-#include "analysis/FrequencyPlot.h"
+#include "host/cli/commands/Failure.h"
+#include "host/cli/render/RenderLoop.h"
+#include "host/cli/analysis/FrequencyPlot.h"
 
 namespace tamzor::cli {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cabinet/CabinetModel.h"
+#include "host/cli/cabinet/CabinetModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/CabinetResponse.h"
+#include "host/cli/cabinet/CabinetResponse.h"
 
 namespace tamzor::cli {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cabinet/CabinetOption.h"
+#include "host/cli/cabinet/CabinetOption.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "cabinet/CabinetModel.h"
+#include "host/cli/cabinet/CabinetModel.h"
 
 namespace tamzor::cli {
 

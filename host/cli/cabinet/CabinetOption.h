@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "cabinet/CabinetResponse.h"
+#include "host/cli/cabinet/CabinetResponse.h"
 
 namespace tamzor::cli {
 

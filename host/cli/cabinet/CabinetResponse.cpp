@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cabinet/CabinetResponse.h"
+#include "host/cli/cabinet/CabinetResponse.h"
 
 #include <samplerate.h>
 
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <complex>
 
-#include "cabinet/RealFourierTransform.h"
-#include "files/SoundFile.h"
+#include "host/cli/cabinet/RealFourierTransform.h"
+#include "host/cli/files/SoundFile.h"
 
 namespace tamzor::cli {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cabinet/CabinetStage.h"
+#include "host/cli/cabinet/CabinetStage.h"
 
 #include <algorithm>
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "cabinet/CabinetResponse.h"
-#include "cabinet/Convolver.h"
+#include "host/cli/cabinet/CabinetResponse.h"
+#include "host/cli/cabinet/Convolver.h"
 
 namespace tamzor::cli {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cabinet/Convolver.h"
+#include "host/cli/cabinet/Convolver.h"
 
 #include <algorithm>
 

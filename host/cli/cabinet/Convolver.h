@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "cabinet/RealFourierTransform.h"
+#include "host/cli/cabinet/RealFourierTransform.h"
 
 namespace tamzor::cli {
 

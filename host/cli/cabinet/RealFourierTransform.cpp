@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cabinet/RealFourierTransform.h"
+#include "host/cli/cabinet/RealFourierTransform.h"
 
 #include <fftw3.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands/CommandLine.h"
+#include "host/cli/commands/CommandLine.h"
 
 #include <algorithm>
 

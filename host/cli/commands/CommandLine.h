@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/Failure.h"
+#include "host/cli/commands/Failure.h"
 
 namespace tamzor::cli {
 

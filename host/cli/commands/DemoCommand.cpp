@@ -3,23 +3,26 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cabinet/CabinetModel.h"
-#include "commands/CommandLine.h"
-#include "commands/Commands.h"
-#include "demo/DemoRiff.h"
-#include "commands/HelpTexts.h"
-#include "commands/NumberParsing.h"
-#include "files/OutputFormat.h"
-#include "session/PluginSession.h"
-#include "session/PluginSettings.h"
-#include "render/ProgressBar.h"
-#include "analysis/RenderPlot.h"
-#include "render/RenderToFile.h"
-#include "analysis/FrequencyPlot.h"
+#include "core/Parameters.h"
+#include "host/cli/cabinet/CabinetModel.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/Commands.h"
+#include "host/cli/demo/DemoRiff.h"
+#include "host/cli/commands/HelpTexts.h"
+#include "host/cli/commands/NumberParsing.h"
+#include "host/cli/files/OutputFormat.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/cli/session/PluginSettings.h"
+#include "host/cli/render/ProgressBar.h"
+#include "host/cli/analysis/RenderPlot.h"
+#include "host/cli/render/RenderToFile.h"
+#include "host/cli/analysis/FrequencyPlot.h"
 
 namespace tamzor::cli {
 
 namespace {
+
+std::string name(int parameter) { return core::kParameters[parameter].name; }
 
 constexpr int demoSampleRate = 44100;
 
@@ -41,59 +44,59 @@ std::vector<DemoSound> demoSounds() {
        "clean PLS",
        false,
        "1x12-open",
-       {{"Channel", 0.0f},
-        {"Input", 0.4f},
-        {"Drive", 0.2f},
-        {"Mix PLS", 0.3f},
-        {"Low", 0.5f},
-        {"Mid", 0.55f},
-        {"High", 0.6f},
-        {"Contour", 0.4f},
-        {"Power Amp", 0.3f},
-        {"Volume", 0.67f}}},
+       {{name(core::kChannel), 0.0f},
+        {name(core::kInput), 0.4f},
+        {name(core::kDrive), 0.2f},
+        {name(core::kMixPls), 0.3f},
+        {name(core::kLow), 0.5f},
+        {name(core::kMid), 0.55f},
+        {name(core::kHigh), 0.6f},
+        {name(core::kContour), 0.4f},
+        {name(core::kPowerAmp), 0.3f},
+        {name(core::kVolume), 0.67f}}},
       {"02-crunch-pls",
        "crunch (PLS, drive up)",
        false,
        "2x12",
-       {{"Channel", 0.0f},
-        {"Input", 0.6f},
-        {"Drive", 0.7f},
-        {"Mix PLS", 0.7f},
-        {"Low", 0.55f},
-        {"Mid", 0.6f},
-        {"High", 0.55f},
-        {"Contour", 0.5f},
-        {"Power Amp", 0.6f},
-        {"Volume", 0.32f}}},
+       {{name(core::kChannel), 0.0f},
+        {name(core::kInput), 0.6f},
+        {name(core::kDrive), 0.7f},
+        {name(core::kMixPls), 0.7f},
+        {name(core::kLow), 0.55f},
+        {name(core::kMid), 0.6f},
+        {name(core::kHigh), 0.55f},
+        {name(core::kContour), 0.5f},
+        {name(core::kPowerAmp), 0.6f},
+        {name(core::kVolume), 0.32f}}},
       {"03-mcj-boost",
        "MCJ with boost",
        false,
        "4x12-closed",
-       {{"Channel", 1.0f},
-        {"Input", 0.6f},
-        {"Drive", 0.75f},
-        {"MCJ Boost", 1.0f},
-        {"Low", 0.6f},
-        {"Mid", 0.45f},
-        {"High", 0.6f},
-        {"Contour", 0.65f},
-        {"Power Amp", 0.5f},
-        {"Volume", 0.43f}}},
+       {{name(core::kChannel), 1.0f},
+        {name(core::kInput), 0.6f},
+        {name(core::kDrive), 0.75f},
+        {name(core::kMcjBoost), 1.0f},
+        {name(core::kLow), 0.6f},
+        {name(core::kMid), 0.45f},
+        {name(core::kHigh), 0.6f},
+        {name(core::kContour), 0.65f},
+        {name(core::kPowerAmp), 0.5f},
+        {name(core::kVolume), 0.43f}}},
       {"04-highq-stereo",
        "HighQ stereo, double-tracked MCJ",
        true,
        "4x12-closed",
-       {{"Channel", 1.0f},
-        {"Input", 0.5f},
-        {"Drive", 0.6f},
-        {"Mono/Stereo", 1.0f},
-        {"LowQ/HighQ", 1.0f},
-        {"Low", 0.55f},
-        {"Mid", 0.5f},
-        {"High", 0.55f},
-        {"Contour", 0.55f},
-        {"Power Amp", 0.5f},
-        {"Volume", 0.46f}}},
+       {{name(core::kChannel), 1.0f},
+        {name(core::kInput), 0.5f},
+        {name(core::kDrive), 0.6f},
+        {name(core::kMonoStereo), 1.0f},
+        {name(core::kLowHighQ), 1.0f},
+        {name(core::kLow), 0.55f},
+        {name(core::kMid), 0.5f},
+        {name(core::kHigh), 0.55f},
+        {name(core::kContour), 0.55f},
+        {name(core::kPowerAmp), 0.5f},
+        {name(core::kVolume), 0.46f}}},
   };
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands/HelpTexts.h"
+#include "host/cli/commands/HelpTexts.h"
 
 namespace tamzor::cli {
 

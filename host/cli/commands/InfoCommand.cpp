@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 
-#include "commands/CommandLine.h"
-#include "commands/Commands.h"
-#include "commands/HelpTexts.h"
-#include "commands/PluginReport.h"
-#include "session/PluginSession.h"
-#include "session/PluginSettings.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/Commands.h"
+#include "host/cli/commands/HelpTexts.h"
+#include "host/cli/commands/PluginReport.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/cli/session/PluginSettings.h"
 
 namespace tamzor::cli {
 

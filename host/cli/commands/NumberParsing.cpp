@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands/NumberParsing.h"
+#include "host/cli/commands/NumberParsing.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 
-#include "commands/CommandLine.h"
-#include "commands/Commands.h"
-#include "commands/HelpTexts.h"
-#include "commands/NumberParsing.h"
-#include "play/ErrorWindow.h"
-#include "play/LiveSwitches.h"
-#include "play/NoteReading.h"
-#include "play/PlayProgram.h"
-#include "session/PluginSession.h"
-#include "session/PluginSettings.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/Commands.h"
+#include "host/cli/commands/HelpTexts.h"
+#include "host/cli/commands/NumberParsing.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/cli/session/PluginSettings.h"
+#include "host/play/ErrorWindow.h"
+#include "host/play/LiveSwitches.h"
+#include "host/play/NoteReading.h"
+#include "host/play/PlayProgram.h"
 
 namespace tamzor::cli {
 

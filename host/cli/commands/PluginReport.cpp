@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands/PluginReport.h"
+#include "host/cli/commands/PluginReport.h"
 
 #include <string>
 
-#include "files/PresetFile.h"
+#include "host/cli/files/PresetFile.h"
 
 namespace tamzor::cli {
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 
-#include "commands/CommandLine.h"
-#include "commands/Commands.h"
-#include "files/FileBytes.h"
-#include "commands/HelpTexts.h"
-#include "files/OutputFormat.h"
-#include "render/PendingOutputFile.h"
-#include "commands/PluginReport.h"
-#include "session/PluginSession.h"
-#include "session/PluginSettings.h"
-#include "files/PresetFile.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/Commands.h"
+#include "host/cli/files/FileBytes.h"
+#include "host/cli/commands/HelpTexts.h"
+#include "host/cli/files/OutputFormat.h"
+#include "host/cli/render/PendingOutputFile.h"
+#include "host/cli/commands/PluginReport.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/cli/session/PluginSettings.h"
+#include "host/cli/files/PresetFile.h"
 
 namespace tamzor::cli {
 

@@ -2,19 +2,19 @@
 #include <cstdio>
 #include <thread>
 
-#include "render/BatchRender.h"
-#include "commands/CommandLine.h"
-#include "commands/Commands.h"
-#include "commands/HelpTexts.h"
-#include "commands/NumberParsing.h"
-#include "files/OutputFormat.h"
-#include "session/PluginSession.h"
-#include "session/PluginSettings.h"
-#include "render/ProgressBar.h"
-#include "analysis/RenderPlot.h"
-#include "render/RenderToFile.h"
-#include "render/RenderInputCheck.h"
-#include "files/SoundFile.h"
+#include "host/cli/render/BatchRender.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/Commands.h"
+#include "host/cli/commands/HelpTexts.h"
+#include "host/cli/commands/NumberParsing.h"
+#include "host/cli/files/OutputFormat.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/cli/session/PluginSettings.h"
+#include "host/cli/render/ProgressBar.h"
+#include "host/cli/analysis/RenderPlot.h"
+#include "host/cli/render/RenderToFile.h"
+#include "host/cli/render/RenderInputCheck.h"
+#include "host/cli/files/SoundFile.h"
 
 namespace tamzor::cli {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "demo/DemoRiff.h"
+#include "host/cli/demo/DemoRiff.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "demo/PluckedString.h"
+#include "host/cli/demo/PluckedString.h"
 
 namespace tamzor::cli {
 

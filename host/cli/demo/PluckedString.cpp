@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "demo/PluckedString.h"
+#include "host/cli/demo/PluckedString.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/FileBytes.h"
+#include "host/cli/files/FileBytes.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "render/PendingOutputFile.h"
+#include "host/cli/render/PendingOutputFile.h"
 
 namespace tamzor::cli {
 

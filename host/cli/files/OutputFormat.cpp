@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/OutputFormat.h"
+#include "host/cli/files/OutputFormat.h"
 
 #include <sndfile.h>
 

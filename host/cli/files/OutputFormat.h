@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "commands/Failure.h"
+#include "host/cli/commands/Failure.h"
 
 namespace tamzor::cli {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/PresetFile.h"
+#include "host/cli/files/PresetFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/SoundFile.h"
+#include "host/cli/files/SoundFile.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <mutex>
 
-#include "render/PendingOutputFile.h"
+#include "host/cli/render/PendingOutputFile.h"
 
 namespace tamzor::cli {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "commands/Failure.h"
-#include "render/FrameSource.h"
-#include "files/OutputFormat.h"
+#include "host/cli/commands/Failure.h"
+#include "host/cli/render/FrameSource.h"
+#include "host/cli/files/OutputFormat.h"
 
 struct sf_private_tag;
 

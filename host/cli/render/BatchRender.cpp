@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/BatchRender.h"
+#include "host/cli/render/BatchRender.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,13 +12,13 @@
 #include <set>
 #include <thread>
 
-#include "render/Interruption.h"
-#include "files/OutputFormat.h"
-#include "session/PluginSession.h"
-#include "render/ProgressBar.h"
-#include "render/RenderInputCheck.h"
-#include "render/RenderToFile.h"
-#include "files/SoundFile.h"
+#include "host/cli/render/Interruption.h"
+#include "host/cli/files/OutputFormat.h"
+#include "host/cli/session/PluginSession.h"
+#include "host/cli/render/ProgressBar.h"
+#include "host/cli/render/RenderInputCheck.h"
+#include "host/cli/render/RenderToFile.h"
+#include "host/cli/files/SoundFile.h"
 
 namespace tamzor::cli {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/CabinetOption.h"
-#include "commands/Failure.h"
-#include "session/PluginSettings.h"
+#include "host/cli/cabinet/CabinetOption.h"
+#include "host/cli/commands/Failure.h"
+#include "host/cli/session/PluginSettings.h"
 
 namespace tamzor::cli {
 

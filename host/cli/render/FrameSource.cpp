@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/FrameSource.h"
+#include "host/cli/render/FrameSource.h"
 
 #include <algorithm>
 

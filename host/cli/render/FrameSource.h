@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "commands/Failure.h"
+#include "host/cli/commands/Failure.h"
 
 namespace tamzor::cli {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/Interruption.h"
+#include "host/cli/render/Interruption.h"
 
 #include <signal.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/PendingOutputFile.h"
+#include "host/cli/render/PendingOutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/ProgressBar.h"
+#include "host/cli/render/ProgressBar.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/RenderInputCheck.h"
+#include "host/cli/render/RenderInputCheck.h"
 
 #include <sys/stat.h>
 

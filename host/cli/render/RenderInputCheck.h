@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "commands/Failure.h"
-#include "files/SoundFile.h"
+#include "host/cli/commands/Failure.h"
+#include "host/cli/files/SoundFile.h"
 
 namespace tamzor::cli {
 

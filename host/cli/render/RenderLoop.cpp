@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/RenderLoop.h"
+#include "host/cli/render/RenderLoop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "cabinet/CabinetStage.h"
-#include "render/Interruption.h"
-#include "render/ProgressBar.h"
+#include "host/cli/cabinet/CabinetStage.h"
+#include "host/cli/render/Interruption.h"
+#include "host/cli/render/ProgressBar.h"
 
 namespace tamzor::cli {
 

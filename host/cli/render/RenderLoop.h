@@ -10,11 +10,11 @@
 #include <atomic>
 #include <optional>
 
-#include "cabinet/CabinetResponse.h"
-#include "commands/Failure.h"
-#include "analysis/LongTermSpectrum.h"
-#include "render/FrameSource.h"
-#include "files/SoundFile.h"
+#include "host/cli/cabinet/CabinetResponse.h"
+#include "host/cli/commands/Failure.h"
+#include "host/cli/analysis/LongTermSpectrum.h"
+#include "host/cli/render/FrameSource.h"
+#include "host/cli/files/SoundFile.h"
 #include "host/PluginHost.h"
 
 namespace tamzor::cli {

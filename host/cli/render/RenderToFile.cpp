@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/RenderToFile.h"
+#include "host/cli/render/RenderToFile.h"
 
 #include <optional>
 
-#include "render/PendingOutputFile.h"
-#include "files/SoundFile.h"
+#include "host/cli/render/PendingOutputFile.h"
+#include "host/cli/files/SoundFile.h"
 
 namespace tamzor::cli {
 

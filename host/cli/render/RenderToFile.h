@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/Failure.h"
-#include "render/FrameSource.h"
-#include "files/OutputFormat.h"
-#include "render/RenderLoop.h"
+#include "host/cli/commands/Failure.h"
+#include "host/cli/render/FrameSource.h"
+#include "host/cli/files/OutputFormat.h"
+#include "host/cli/render/RenderLoop.h"
 #include "host/PluginHost.h"
 
 namespace tamzor::cli {

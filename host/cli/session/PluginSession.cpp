@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "session/PluginSession.h"
+#include "host/cli/session/PluginSession.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "TamzorIdentityValues.h"
-#include "render/PendingOutputFile.h"
+#include "host/cli/render/PendingOutputFile.h"
 
 #ifndef TAMZOR_DEFAULT_PLUGIN
 #define TAMZOR_DEFAULT_PLUGIN ""

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/Failure.h"
+#include "host/cli/commands/Failure.h"
 #include "host/PluginHost.h"
 
 namespace tamzor::cli {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "session/PluginSettings.h"
+#include "host/cli/session/PluginSettings.h"
 
 #include <cctype>
 
-#include "files/FileBytes.h"
-#include "commands/NumberParsing.h"
+#include "host/cli/files/FileBytes.h"
+#include "host/cli/commands/NumberParsing.h"
 
 namespace tamzor::cli {
 

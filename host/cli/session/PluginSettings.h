@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandLine.h"
-#include "commands/Failure.h"
-#include "files/PresetFile.h"
+#include "host/cli/commands/CommandLine.h"
+#include "host/cli/commands/Failure.h"
+#include "host/cli/files/PresetFile.h"
 #include "host/PluginHost.h"
 
 namespace tamzor::cli {

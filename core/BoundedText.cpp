@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "plugin/BoundedText.h"
+#include "core/BoundedText.h"
 
 #include <cstring>
 

@@ -1,23 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One CLAP plug-in instance: the effect's VST 2.4 record behind the CLAP
-// plug-in record, with the extensions a host asks for. The lifecycle lives
-// in ClapPlugin.cpp, processing and parameter flushes in ClapProcess.cpp, and
+// One CLAP plug-in instance: the effect's core behind the CLAP plug-in
+// record, with the extensions a host asks for. The lifecycle lives in
+// ClapPlugin.cpp, processing and parameter flushes in ClapProcess.cpp, and
 // each extension in a file of its own (ClapParams, ClapState, ClapGui,
 // ClapAudioPorts).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
-#include "host/clap/ClapInterface.h"
-#include "host/clap/EffectRecord.h"
-#include "host/clap/ParameterFeedback.h"
-#include "host/clap/ParameterText.h"
+#include "core/EffectCore.h"
+#include "core/PanelLink.h"
+#include "formats/clap/ClapInterface.h"
+#include "formats/clap/ParameterFeedback.h"
+
+class AEffEditor;
 
 namespace tamzor::clap {
 
-class ClapPlugin final : private EffectListener {
+class ClapPlugin final : private core::ChangeListener, private core::PanelLink {
 public:
   // The plug-in record for `host`; nullptr when out of memory.
   static const clap_plugin_t* create(const clap_host_t* host);
@@ -44,7 +45,6 @@ public:
   bool textToValue(clap_id id, const char* text, double& value);
   // A host's value as the effect takes it: within 0..1, stepped ones 0 or 1.
   static float effectValueOf(clap_id id, double value);
-  static bool isStepped(clap_id id);
 
   // ---- State (ClapState.cpp) ----
   bool saveState(const clap_ostream_t& stream);
@@ -71,33 +71,46 @@ public:
 
 private:
   explicit ClapPlugin(const clap_host_t* host);
-  ~ClapPlugin() = default;
+  ~ClapPlugin();
 
-  // What the effect tells its host (ClapProcess.cpp).
-  void parameterAutomated(VstInt32 index) override;
-  void gestureBegan(VstInt32 index) override;
-  void gestureEnded(VstInt32 index) override;
-  void displayChanged() override;
+  // Values the core changed by itself on the main thread (ClapProcess.cpp):
+  // the panel follows, and the host hears of each as a value event.
+  void valueChanged(int index, float value, std::uint32_t frame) override;
+  // The panel's link (ClapGui.cpp): edits become gesture and value events.
+  float value(int index) override;
+  void displayText(int index, char* text) override;
+  void beginEdit(int index) override;
+  void performEdit(int index, float value) override;
+  void endEdit(int index) override;
+  void idle() override;
+
   // Asks the host to collect what ParameterFeedback holds (never from the
   // audio thread).
   void askForFlush();
-  void applyEvent(const clap_event_header_t& event);
-  void runSegment(const clap_process_t& process, std::uint32_t from, std::uint32_t to);
+  // A host's value has been stored: the host knows it, the panel follows.
+  void noteHostValue(int index, float value);
+  // The panel shows the value the core now holds.
+  void tellPanel(int index);
 
   template <typename Extension>
   const Extension* hostExtension(const char* id) const;
+
+  class RecallToHost;
+  class InputChanges;
 
   clap_plugin_t plugin{};
   const clap_host_t* host;
   const clap_host_params_t* hostParams = nullptr;
   const clap_host_timer_support_t* hostTimers = nullptr;
-  std::unique_ptr<EffectRecord> effect;
+  std::unique_ptr<core::EffectCore> effect;
   ParameterFeedback feedback;
-  ParameterText text;
-  // Default values: the effect's values when it was made.
-  float defaults[ParameterFeedback::kMaxParameters] = {};
+  // The editor, made with the effect and kept as long; nullptr in builds
+  // without one.
+  std::unique_ptr<AEffEditor> editor;
 
   bool active = false;
+  // A state is loading (main thread).
+  bool loading = false;
   float sampleRate = 44100.0f;
 
   // The editor inside the host's window.

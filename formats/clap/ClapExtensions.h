@@ -2,7 +2,7 @@
 // The extension records this plug-in offers, one per file that implements it.
 #pragma once
 
-#include "host/clap/ClapInterface.h"
+#include "formats/clap/ClapInterface.h"
 
 namespace tamzor::clap {
 

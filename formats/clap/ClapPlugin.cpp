@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/clap/ClapPlugin.h"
+#include "formats/clap/ClapPlugin.h"
 
 #include <cstring>
 #include <new>
 
-#include "dsp/engine/AmpEngine.h"
-#include "host/clap/ClapExtensions.h"
+#include "dsp/support/FloatingPointScope.h"
+#include "formats/clap/ClapExtensions.h"
+#include "plugin/AEffEditor.h"
+#if TAMZOR_HAS_EDITOR
+#include "editor/RIDuvaro.h"
+#endif
 
 namespace tamzor::clap {
 
@@ -13,17 +17,27 @@ namespace {
 
 ClapPlugin* self(const clap_plugin_t* plugin) { return ClapPlugin::from(plugin); }
 
-bool CLAP_ABI initEntry(const clap_plugin_t* plugin) { return self(plugin)->init(); }
+// Entries that run the model or its texts do so in the model's own
+// floating-point state, and hand the host back its own.
+bool CLAP_ABI initEntry(const clap_plugin_t* plugin) {
+  const FloatingPointScope floatingPoint;
+  return self(plugin)->init();
+}
 void CLAP_ABI destroyEntry(const clap_plugin_t* plugin) { self(plugin)->destroy(); }
 bool CLAP_ABI activateEntry(const clap_plugin_t* plugin, double rate, std::uint32_t minFrames,
                             std::uint32_t maxFrames) {
+  const FloatingPointScope floatingPoint;
   return self(plugin)->activate(rate, minFrames, maxFrames);
 }
 void CLAP_ABI deactivateEntry(const clap_plugin_t* plugin) { self(plugin)->deactivate(); }
 bool CLAP_ABI startProcessingEntry(const clap_plugin_t* plugin) { return self(plugin)->startProcessing(); }
 void CLAP_ABI stopProcessingEntry(const clap_plugin_t* plugin) { self(plugin)->stopProcessing(); }
-void CLAP_ABI resetEntry(const clap_plugin_t* plugin) { self(plugin)->reset(); }
+void CLAP_ABI resetEntry(const clap_plugin_t* plugin) {
+  const FloatingPointScope floatingPoint;
+  self(plugin)->reset();
+}
 clap_process_status CLAP_ABI processEntry(const clap_plugin_t* plugin, const clap_process_t* process) {
+  const FloatingPointScope floatingPoint;
   return process != nullptr ? self(plugin)->process(*process) : CLAP_PROCESS_ERROR;
 }
 const void* CLAP_ABI extensionEntry(const clap_plugin_t* plugin, const char* id) {
@@ -61,16 +75,21 @@ const Extension* ClapPlugin::hostExtension(const char* id) const {
   return static_cast<const Extension*>(host->get_extension(host, id));
 }
 
+ClapPlugin::~ClapPlugin() = default;
+
 bool ClapPlugin::init() {
   if (effect != nullptr) return true;
-  effect = EffectRecord::create(this);
+  effect.reset(new (std::nothrow) core::EffectCore);
   if (effect == nullptr) return false;
-  const int count = effect->parameterCount();
-  if (count < 0 || count > ParameterFeedback::kMaxParameters) {
+#if TAMZOR_HAS_EDITOR
+  try {
+    editor = std::make_unique<RIDuvaro>(static_cast<core::PanelLink&>(*this));
+  } catch (...) {
     effect.reset();
     return false;
   }
-  for (int i = 0; i < count; ++i) defaults[i] = effect->getParameter(i);
+#endif
+  effect->setListener(this);
   feedback.start(*effect);
   hostParams = hostExtension<clap_host_params_t>(CLAP_EXT_PARAMS);
   hostTimers = hostExtension<clap_host_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
@@ -86,36 +105,25 @@ void ClapPlugin::destroy() {
 bool ClapPlugin::activate(double rate, std::uint32_t /*minFrames*/, std::uint32_t maxFrames) {
   if (effect == nullptr || active) return false;
   // A rate the model cannot run at is refused here, rather than left for the
-  // effect to ignore.
-  if (!dsp::AmpEngine::isUsableRate(rate) || maxFrames == 0) return false;
+  // core to ignore.
+  if (maxFrames == 0 || !effect->setSampleRate(static_cast<float>(rate))) return false;
   sampleRate = static_cast<float>(rate);
-  const auto block = static_cast<VstInt32>(maxFrames > INT32_MAX ? INT32_MAX : maxFrames);
-  effect->setHostRateAndBlock(sampleRate, block);
-  effect->dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
-  effect->dispatch(effSetBlockSize, 0, block);
-  effect->dispatch(effMainsChanged, 0, 1);
   active = true;
   return true;
 }
 
-void ClapPlugin::deactivate() {
-  if (!active) return;
-  effect->dispatch(effMainsChanged, 0, 0);
-  active = false;
+void ClapPlugin::deactivate() { active = false; }
+
+bool ClapPlugin::startProcessing() { return true; }
+
+void ClapPlugin::stopProcessing() {}
+
+// The rate set again, so that the model configures itself anew before the
+// next block (clearing its equaliser and tone-stack histories). The core has
+// no call that clears the rest of the model's state.
+void ClapPlugin::reset() {
+  if (effect != nullptr) effect->setSampleRate(sampleRate);
 }
-
-bool ClapPlugin::startProcessing() {
-  effect->dispatch(effStartProcess);
-  return true;
-}
-
-void ClapPlugin::stopProcessing() { effect->dispatch(effStopProcess); }
-
-// What the record offers towards a reset: the rate set again, so that the
-// model configures itself anew before the next block (clearing its equaliser
-// and tone-stack histories). The record has no call that clears the rest of
-// the model's state.
-void ClapPlugin::reset() { effect->dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate); }
 
 const void* ClapPlugin::extension(const char* id) const {
   if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0) return &kAudioPortsExtension;
@@ -123,7 +131,7 @@ const void* ClapPlugin::extension(const char* id) const {
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return &kStateExtension;
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &kLatencyExtension;
   if (std::strcmp(id, CLAP_EXT_TAIL) == 0) return &kTailExtension;
-  if (effect != nullptr && effect->hasEditor()) {
+  if (editor != nullptr) {
     if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &kGuiExtension;
     if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &kTimerExtension;
   }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The audio-ports extension (one stereo input, one stereo output, both main,
-// 32-bit), and latency and tail as the effect's record reports them.
+// 32-bit), and latency and tail: the amp adds no delay and rings on for no
+// longer than it reports to a VST 2.4 host (nothing).
 #include <cstdio>
 #include <cstring>
 
-#include "host/clap/ClapExtensions.h"
-#include "host/clap/ClapPlugin.h"
+#include "formats/clap/ClapExtensions.h"
+#include "formats/clap/ClapPlugin.h"
 
 namespace tamzor::clap {
 
@@ -30,10 +31,7 @@ const clap_plugin_audio_ports_t kAudioPortsExtension = {countEntry, getEntry};
 const clap_plugin_latency_t kLatencyExtension = {latencyEntry};
 const clap_plugin_tail_t kTailExtension = {tailEntry};
 
-std::uint32_t ClapPlugin::audioPortCount(bool input) const {
-  if (effect == nullptr) return 0;
-  return (input ? effect->inputCount() : effect->outputCount()) == 2 ? 1 : 0;
-}
+std::uint32_t ClapPlugin::audioPortCount(bool /*input*/) const { return effect != nullptr ? 1 : 0; }
 
 bool ClapPlugin::audioPortInfo(std::uint32_t index, bool input, clap_audio_port_info_t& info) const {
   if (index >= audioPortCount(input)) return false;
@@ -48,16 +46,8 @@ bool ClapPlugin::audioPortInfo(std::uint32_t index, bool input, clap_audio_port_
   return true;
 }
 
-std::uint32_t ClapPlugin::latency() const {
-  if (effect == nullptr) return 0;
-  const VstInt32 delay = effect->record().initialDelay;
-  return delay > 0 ? static_cast<std::uint32_t>(delay) : 0;
-}
+std::uint32_t ClapPlugin::latency() const { return 0; }
 
-std::uint32_t ClapPlugin::tail() {
-  if (effect == nullptr) return 0;
-  const VstIntPtr size = effect->dispatch(effGetTailSize);
-  return size > 0 ? static_cast<std::uint32_t>(size) : 0;
-}
+std::uint32_t ClapPlugin::tail() { return 0; }
 
 }  // namespace tamzor::clap

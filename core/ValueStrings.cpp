@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "plugin/ValueStrings.h"
+#include "core/ValueStrings.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "dsp/math/DetMath.h"
-#include "plugin/BoundedText.h"
+#include "core/BoundedText.h"
 
 namespace tamzor {
 

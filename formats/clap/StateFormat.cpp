@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/clap/StateFormat.h"
+#include "formats/clap/StateFormat.h"
 
 namespace tamzor::clap {
 

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The gui extension: the effect's own editor embedded in the host's window
-// (X11 on Linux, Win32 on Windows) through effEditOpen, at the editor's fixed
-// size. The editor handles its window's events when idle: the host's timer
-// (timer-support) calls effEditIdle, as a VST 2.4 host's idle would.
+// (X11 on Linux, Win32 on Windows), at the editor's fixed size. The editor
+// handles its window's events when idle: the host's timer (timer-support)
+// calls its idle, as a VST 2.4 host's idle would. The panel's link: its edits
+// reach the core and, as gesture and value events, the host.
 #include <cstdint>
 #include <cstring>
 
-#include "host/clap/ClapExtensions.h"
-#include "host/clap/ClapPlugin.h"
+#include "dsp/support/FloatingPointScope.h"
+#include "formats/clap/ClapExtensions.h"
+#include "formats/clap/ClapPlugin.h"
+#include "plugin/AEffEditor.h"
 
 namespace tamzor::clap {
 
@@ -67,7 +70,12 @@ void CLAP_ABI suggestTitleEntry(const clap_plugin_t*, const char*) {}
 bool CLAP_ABI showEntry(const clap_plugin_t* plugin) { return self(plugin)->guiShow(); }
 bool CLAP_ABI hideEntry(const clap_plugin_t* plugin) { return self(plugin)->guiHide(); }
 
-void CLAP_ABI timerEntry(const clap_plugin_t* plugin, clap_id timer) { self(plugin)->onTimer(timer); }
+// The panel's edits run the core's arithmetic in the model's floating-point
+// state.
+void CLAP_ABI timerEntry(const clap_plugin_t* plugin, clap_id timer) {
+  const FloatingPointScope floatingPoint;
+  self(plugin)->onTimer(timer);
+}
 
 }  // namespace
 
@@ -79,7 +87,7 @@ const clap_plugin_gui_t kGuiExtension = {isApiSupportedEntry, preferredApiEntry,
 const clap_plugin_timer_support_t kTimerExtension = {timerEntry};
 
 bool ClapPlugin::guiApiSupported(const char* api, bool floating) const {
-  return effect != nullptr && effect->hasEditor() && !floating && api != nullptr && std::strcmp(api, kWindowApi) == 0;
+  return editor != nullptr && !floating && api != nullptr && std::strcmp(api, kWindowApi) == 0;
 }
 
 bool ClapPlugin::guiCreate(const char* api, bool floating) {
@@ -101,7 +109,7 @@ void ClapPlugin::guiDestroy() {
 bool ClapPlugin::guiSize(std::uint32_t& width, std::uint32_t& height) {
   if (!guiCreated) return false;
   ERect* rect = nullptr;
-  if (effect->dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) return false;
+  if (!editor->getRect(&rect) || rect == nullptr) return false;
   width = static_cast<std::uint32_t>(rect->right - rect->left);
   height = static_cast<std::uint32_t>(rect->bottom - rect->top);
   return true;
@@ -135,20 +143,46 @@ bool ClapPlugin::guiSetParent(const clap_window_t& window) {
 
 bool ClapPlugin::guiShow() {
   if (!guiCreated || guiParent == nullptr) return false;
-  if (!guiOpen) guiOpen = effect->dispatch(effEditOpen, 0, 0, guiParent) == 1;
+  if (!guiOpen) guiOpen = editor->open(guiParent);
   return guiOpen;
 }
 
 // The editor closes its window; showing it again opens it anew.
 bool ClapPlugin::guiHide() {
   if (!guiCreated) return false;
-  if (guiOpen) effect->dispatch(effEditClose);
+  if (guiOpen) editor->close();
   guiOpen = false;
   return true;
 }
 
 void ClapPlugin::onTimer(clap_id timer) {
-  if (guiOpen && timer == idleTimer) effect->dispatch(effEditIdle);
+  if (guiOpen && timer == idleTimer) editor->idle();
 }
+
+float ClapPlugin::value(int index) { return effect->parameter(index); }
+
+void ClapPlugin::displayText(int index, char* text) { effect->display(index, text); }
+
+void ClapPlugin::beginEdit(int index) {
+  feedback.postGestureBegin(index);
+  askForFlush();
+}
+
+// The recalled values of a Channel edit reach the queue through valueChanged
+// first, then the edited value.
+void ClapPlugin::performEdit(int index, float value) {
+  effect->setParameter(index, value);
+  tellPanel(index);
+  feedback.postChange(index);
+  askForFlush();
+}
+
+void ClapPlugin::endEdit(int index) {
+  feedback.postGestureEnd(index);
+  askForFlush();
+}
+
+// The host calls the timer; no idle of its own to ask for.
+void ClapPlugin::idle() {}
 
 }  // namespace tamzor::clap

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One program as stored in the bank and exchanged as a chunk: 208 bytes,
+// The parameter values as the effect keeps them, the per-channel memory, and
+// one program as stored in the bank and exchanged as a chunk: 208 bytes,
 // little-endian, no header. A bank chunk is ten records back to back.
 #pragma once
 
@@ -7,7 +8,41 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "plugin/ParameterValues.h"
+namespace tamzor::core {
+
+// The values as 32-bit floats in storage order, which is not index order:
+// Volume follows Contour, Power Amp follows LowQ/HighQ.
+struct ParameterValues {
+  float input;
+  float channel;
+  float drive;
+  float mixPls;
+  float low;
+  float mid;
+  float high;
+  float contour;
+  float volume;
+  float monoStereo;
+  float lowHighQ;
+  float powerAmp;
+  float mcjBoost;
+};
+static_assert(sizeof(ParameterValues) == 13 * sizeof(float));
+
+// The field of ParameterValues holding parameter `index`; nullptr outside 0 to 12.
+float ParameterValues::*parameterField(int index);
+
+// The eight settings each preamp channel remembers, in recall order.
+struct ChannelMemory {
+  double input;
+  double drive;
+  double low;
+  double mid;
+  double high;
+  double contour;
+  double volume;
+  double powerAmp;
+};
 
 // A channel memory as the program record keeps it; its order differs from
 // ChannelMemory (Contour comes third), so the two are copied field by field.
@@ -54,3 +89,5 @@ static_assert(offsetof(ProgramRecord, mcj) + offsetof(StoredChannelMemory, power
 constexpr std::size_t kProgramChunkSize = sizeof(ProgramRecord);
 constexpr std::size_t kBankChunkSize = kNumPrograms * sizeof(ProgramRecord);
 static_assert(kBankChunkSize == 2080);
+
+}  // namespace tamzor::core

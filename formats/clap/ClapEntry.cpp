@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "TamzorIdentityValues.h"
-#include "host/clap/ClapExtensions.h"
-#include "host/clap/ClapPlugin.h"
+#include "formats/clap/ClapExtensions.h"
+#include "formats/clap/ClapPlugin.h"
 #include "plugin/TamzorIdentity.h"
 
 namespace tamzor::clap {

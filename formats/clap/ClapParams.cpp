@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The params extension: the effect's thirteen parameters, 0..1 each, their
-// names from the effect, defaults from a fresh effect, the switches and
-// Channel stepped, and texts in the effect's own words.
+// The params extension: the core's thirteen parameters, 0..1 each, with the
+// names, defaults, kinds and texts of its table; the switches and Channel
+// stepped.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "host/clap/ClapExtensions.h"
-#include "host/clap/ClapPlugin.h"
-#include "plugin/ParameterValues.h"
+#include "dsp/support/FloatingPointScope.h"
+#include "formats/clap/ClapExtensions.h"
+#include "formats/clap/ClapPlugin.h"
 
 namespace tamzor::clap {
 
@@ -27,16 +27,21 @@ bool CLAP_ABI valueEntry(const clap_plugin_t* plugin, clap_id id, double* value)
   return value != nullptr && self(plugin)->parameterValue(id, *value);
 }
 
+// Texts and flushes run the core's arithmetic in the model's floating-point
+// state.
 bool CLAP_ABI valueToTextEntry(const clap_plugin_t* plugin, clap_id id, double value, char* text,
                                std::uint32_t capacity) {
+  const FloatingPointScope floatingPoint;
   return self(plugin)->valueToText(id, value, text, capacity);
 }
 
 bool CLAP_ABI textToValueEntry(const clap_plugin_t* plugin, clap_id id, const char* text, double* value) {
+  const FloatingPointScope floatingPoint;
   return text != nullptr && value != nullptr && self(plugin)->textToValue(id, text, *value);
 }
 
 void CLAP_ABI flushEntry(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out) {
+  const FloatingPointScope floatingPoint;
   self(plugin)->flush(in, out);
 }
 
@@ -45,44 +50,46 @@ void CLAP_ABI flushEntry(const clap_plugin_t* plugin, const clap_input_events_t*
 const clap_plugin_params_t kParamsExtension = {countEntry,       infoEntry,        valueEntry,
                                                valueToTextEntry, textToValueEntry, flushEntry};
 
-bool ClapPlugin::isStepped(clap_id id) {
-  return id == kChannel || id == kMonoStereo || id == kLowHighQ || id == kMcjBoost;
-}
-
 float ClapPlugin::effectValueOf(clap_id id, double value) {
   const double within = std::clamp(value, 0.0, 1.0);
-  if (isStepped(id)) return within >= 0.5 ? 1.0f : 0.0f;
+  const core::ParameterInfo* info = core::parameterAt(static_cast<int>(id));
+  if (info != nullptr && core::isTwoState(*info)) return within >= 0.5 ? 1.0f : 0.0f;
   return static_cast<float>(within);
 }
 
-std::uint32_t ClapPlugin::parameterCount() const {
-  return effect != nullptr ? static_cast<std::uint32_t>(effect->parameterCount()) : 0;
-}
+std::uint32_t ClapPlugin::parameterCount() const { return effect != nullptr ? core::kNumParameters : 0; }
 
 bool ClapPlugin::parameterInfo(std::uint32_t index, clap_param_info_t& info) {
   if (index >= parameterCount()) return false;
+  const core::ParameterInfo& parameter = core::kParameters[index];
   std::memset(&info, 0, sizeof info);
   info.id = index;
-  info.flags = CLAP_PARAM_IS_AUTOMATABLE | (isStepped(index) ? CLAP_PARAM_IS_STEPPED : 0u);
+  info.flags = CLAP_PARAM_IS_AUTOMATABLE | (core::isTwoState(parameter) ? CLAP_PARAM_IS_STEPPED : 0u);
   info.cookie = nullptr;
-  const std::string name = effect->parameterText(effGetParamName, static_cast<VstInt32>(index));
-  std::strncpy(info.name, name.c_str(), sizeof info.name - 1);
+  std::strncpy(info.name, parameter.name, sizeof info.name - 1);
   info.min_value = 0.0;
   info.max_value = 1.0;
-  info.default_value = effectValueOf(index, static_cast<double>(defaults[index]));
+  info.default_value = effectValueOf(index, static_cast<double>(parameter.defaultValue));
   return true;
 }
 
 bool ClapPlugin::parameterValue(clap_id id, double& value) {
   if (id >= parameterCount()) return false;
-  value = static_cast<double>(effect->getParameter(static_cast<VstInt32>(id)));
+  value = static_cast<double>(effect->parameter(static_cast<int>(id)));
   return true;
 }
 
+// The display and, after a space, the label.
 bool ClapPlugin::valueToText(clap_id id, double value, char* buffer, std::uint32_t capacity) {
   if (id >= parameterCount() || buffer == nullptr || capacity == 0 || std::isnan(value)) return false;
-  const std::string shown = text.format(static_cast<VstInt32>(id), effectValueOf(id, value));
-  if (shown.empty()) return false;
+  const core::ParameterInfo& parameter = core::kParameters[id];
+  char display[core::kDisplayLength + 1] = {};
+  core::displayText(parameter.index, effectValueOf(id, value), display);
+  std::string shown = display;
+  if (*parameter.label != '\0') {
+    shown += ' ';
+    shown += parameter.label;
+  }
   const std::size_t length = std::min<std::size_t>(shown.size(), capacity - 1);
   std::memcpy(buffer, shown.data(), length);
   buffer[length] = '\0';
@@ -91,7 +98,7 @@ bool ClapPlugin::valueToText(clap_id id, double value, char* buffer, std::uint32
 
 bool ClapPlugin::textToValue(clap_id id, const char* shown, double& value) {
   if (id >= parameterCount()) return false;
-  return text.parse(static_cast<VstInt32>(id), isStepped(id), shown, value);
+  return core::valueOfText(static_cast<int>(id), shown, value);
 }
 
 }  // namespace tamzor::clap

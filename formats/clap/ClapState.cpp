@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The state extension: the effect's bank chunk and current program behind
+// The state extension: the core's bank chunk and current program behind
 // the header of StateFormat.h. A state that is not this effect's, or damaged,
 // is refused and changes nothing.
 #include <vector>
 
-#include "host/clap/ClapExtensions.h"
-#include "host/clap/ClapPlugin.h"
-#include "host/clap/StateFormat.h"
+#include "dsp/support/FloatingPointScope.h"
+#include "formats/clap/ClapExtensions.h"
+#include "formats/clap/ClapPlugin.h"
+#include "formats/clap/StateFormat.h"
+#include "plugin/TamzorIdentity.h"
 
 namespace tamzor::clap {
 
@@ -17,6 +19,7 @@ bool CLAP_ABI saveEntry(const clap_plugin_t* plugin, const clap_ostream_t* strea
 }
 
 bool CLAP_ABI loadEntry(const clap_plugin_t* plugin, const clap_istream_t* stream) {
+  const FloatingPointScope floatingPoint;
   return stream != nullptr && stream->read != nullptr && ClapPlugin::from(plugin)->loadState(*stream);
 }
 
@@ -26,13 +29,10 @@ const clap_plugin_state_t kStateExtension = {saveEntry, loadEntry};
 
 bool ClapPlugin::saveState(const clap_ostream_t& stream) {
   if (effect == nullptr) return false;
-  void* data = nullptr;
-  const VstIntPtr size = effect->dispatch(effGetChunk, 0, 0, &data);
-  if (size <= 0 || data == nullptr) return false;
-  const auto program = static_cast<std::uint32_t>(effect->dispatch(effGetProgram));
-  const std::vector<std::uint8_t> bytes = encodeState(
-      effect->record().uniqueID, program,
-      std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)));
+  const std::vector<std::uint8_t> bytes =
+      encodeState(kUniqueId, static_cast<std::uint32_t>(effect->program()),
+                  std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(effect->chunk(core::ChunkKind::bank)),
+                                                core::EffectCore::chunkSize(core::ChunkKind::bank)));
   // Streams may take fewer bytes than offered.
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -55,13 +55,15 @@ bool ClapPlugin::loadState(const clap_istream_t& stream) {
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
   SavedState state;
-  if (!decodeState(bytes, effect->record().uniqueID, state)) return false;
-  if (state.program >= static_cast<std::uint32_t>(effect->record().numPrograms)) return false;
-  // The effect refuses a chunk it cannot take and then changes nothing.
-  std::vector<std::uint8_t> chunk(state.chunk.begin(), state.chunk.end());
-  if (effect->dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()) != 1) return false;
-  effect->dispatch(effSetProgram, 0, state.program);
+  if (!decodeState(bytes, kUniqueId, state)) return false;
+  if (state.program >= static_cast<std::uint32_t>(core::kNumPrograms)) return false;
   // The host reads the new values itself; they are not automation.
+  loading = true;
+  // The core refuses a chunk it cannot take and then changes nothing.
+  const bool taken = effect->setChunk(state.chunk.data(), state.chunk.size(), core::ChunkKind::bank);
+  if (taken) effect->setProgram(static_cast<int>(state.program));
+  loading = false;
+  if (!taken) return false;
   feedback.postResync();
   if (hostParams != nullptr && hostParams->rescan != nullptr) hostParams->rescan(host, CLAP_PARAM_RESCAN_VALUES);
   return true;
