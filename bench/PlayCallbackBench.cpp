@@ -3,8 +3,10 @@
 // private jackd (dummy backend, 48 kHz, 64 frames) runs play with HighQ
 // stereo and the 4x12 cabinet while a client plays a plucked-string riff
 // into it; the callback timer preloaded into play records every cycle, and
-// JACK's DSP load is read every 100 ms.
-//   play_bench [SECONDS]     (default 60)
+// JACK's DSP load is read every 100 ms. Options after the seconds go to
+// play, for example the switches around the amp all on:
+//   play_bench [SECONDS [PLAY-OPTION...]]     (default 60 s)
+//   play_bench 60 --gate -60 --tuner --mute
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
@@ -29,7 +31,8 @@ namespace {
 constexpr int rate = 48000;
 constexpr int period = 64;
 
-pid_t startPlay(const std::string& server, const std::filesystem::path& folder, const std::string& times) {
+pid_t startPlay(const std::string& server, const std::filesystem::path& folder, const std::string& times,
+                const std::vector<std::string>& extra) {
   const pid_t child = fork();
   if (child == 0) {
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
@@ -39,9 +42,15 @@ pid_t startPlay(const std::string& server, const std::filesystem::path& folder, 
     unsetenv("DISPLAY");
     dup2(open((folder / "play.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     dup2(open("/dev/null", O_WRONLY), 1);
-    execl(TAMZOR_CLI, TAMZOR_CLI, "play", "--plugin", TAMZOR_PLUGIN_PATH, "--fresh", "--no-connect", "--no-editor",
-          "--quiet", "--verbose", "--set", "LowQ/HighQ=1", "--set", "Mono/Stereo=1", "--cab", "4x12-closed",
-          static_cast<char*>(nullptr));
+    std::vector<std::string> command = {TAMZOR_CLI,      "play",         "--plugin",     TAMZOR_PLUGIN_PATH,
+                                        "--fresh",       "--no-connect", "--no-editor",  "--quiet",
+                                        "--verbose",     "--set",        "LowQ/HighQ=1", "--set",
+                                        "Mono/Stereo=1", "--cab",        "4x12-closed"};
+    command.insert(command.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    execv(TAMZOR_CLI, argv.data());
     _exit(127);
   }
   return child;
@@ -65,7 +74,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "play_bench: jackd did not start\n");
     return 1;
   }
-  const pid_t play = startPlay(server.name(), folder, times);
+  const std::vector<std::string> extra(argv + std::min(argc, 2), argv + argc);
+  const pid_t play = startPlay(server.name(), folder, times, extra);
   playtest::SignalSource source;
   if (!source.open(server.name())) return 1;
   // Play's ports take connections once it is active.
@@ -110,8 +120,10 @@ int main(int argc, char** argv) {
   std::sort(loads.begin(), loads.end());
   double loadSum = 0.0;
   for (double load : loads) loadSum += load;
-  std::printf("play callback, %d Hz, %d frames (%.0f us a period), HighQ stereo, 4x12-closed, %.0f s, %zu cycles\n",
-              rate, period, budget, seconds, microseconds.size());
+  std::string with;
+  for (const std::string& option : extra) with += " " + option;
+  std::printf("play callback, %d Hz, %d frames (%.0f us a period), HighQ stereo, 4x12-closed%s, %.0f s, %zu cycles\n",
+              rate, period, budget, with.c_str(), seconds, microseconds.size());
   std::printf("  median %7.1f us (%4.1f %% of the period)\n", percentile(microseconds, 0.5),
               100.0 * percentile(microseconds, 0.5) / budget);
   std::printf("  p99    %7.1f us (%4.1f %%)\n", percentile(microseconds, 0.99),

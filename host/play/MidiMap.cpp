@@ -24,6 +24,25 @@ bool isSwitch(const std::string& parameterName) {
 
 const char* nameOf(int index) { return core::kParameters[index].name; }
 
+// play's own targets, by their names in a map file.
+struct PlayTarget {
+  const char* name;
+  MidiAction::Kind kind;
+  int defaultController;  // -1: none by default
+};
+constexpr PlayTarget playTargetTable[] = {{"tuner", MidiAction::Kind::tuner, 82},
+                                          {"gate", MidiAction::Kind::gate, 83},
+                                          {"mute", MidiAction::Kind::mute, 85},
+                                          {"gate-threshold", MidiAction::Kind::gateThreshold, -1}};
+
+// A name without case, spaces, '_' and '-', as parameter names are matched.
+std::string folded(const std::string& name) {
+  std::string key;
+  for (const char c : name)
+    if (c != ' ' && c != '_' && c != '-') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
@@ -39,6 +58,24 @@ cli::Status MidiMap::bind(int controller, const std::string& name, host::Plugin&
   parameters[static_cast<std::size_t>(controller)] = *index;
   switches[static_cast<std::size_t>(controller)] = isSwitch(plugin.parameterName(*index));
   return std::nullopt;
+}
+
+std::array<MidiAction::Kind, 128> MidiMap::defaultPlayTargets() {
+  std::array<MidiAction::Kind, 128> targets;
+  targets.fill(MidiAction::Kind::parameter);
+  for (const PlayTarget& target : playTargetTable)
+    if (target.defaultController >= 0) targets[static_cast<std::size_t>(target.defaultController)] = target.kind;
+  return targets;
+}
+
+bool MidiMap::bindPlayTarget(int controller, const std::string& name) {
+  auto& slot = playTargets[static_cast<std::size_t>(controller)];
+  slot = MidiAction::Kind::parameter;
+  for (const PlayTarget& target : playTargetTable)
+    if (folded(name) == folded(target.name)) slot = target.kind;
+  if (slot == MidiAction::Kind::parameter) return false;
+  parameters[static_cast<std::size_t>(controller)] = noParameter;
+  return true;
 }
 
 cli::Outcome<MidiMap> MidiMap::defaults(host::Plugin& plugin) {
@@ -58,6 +95,7 @@ cli::Outcome<MidiMap> MidiMap::defaults(host::Plugin& plugin) {
 cli::Outcome<MidiMap> MidiMap::fromText(const std::string& text, const std::string& fileName, host::Plugin& plugin) {
   MidiMap map;
   map.parameters.fill(noParameter);
+  map.playTargets.fill(MidiAction::Kind::parameter);
   map.programCount = std::min(programChanges, plugin.effect()->numPrograms);
   std::istringstream lines(text);
   std::string line;
@@ -72,6 +110,7 @@ cli::Outcome<MidiMap> MidiMap::fromText(const std::string& text, const std::stri
       return cli::usageFailure(where + ": expected 'CC PARAMETER-NAME', got " + cli::quoted(content));
     cli::Outcome<long> controller = cli::parseWholeNumber(content.substr(0, space), "controller", 0, 127);
     if (!controller) return cli::usageFailure(where + ": " + controller.failure().message);
+    if (map.bindPlayTarget(static_cast<int>(*controller), trimmed(content.substr(space)))) continue;
     cli::Status bound = map.bind(static_cast<int>(*controller), trimmed(content.substr(space)), plugin);
     if (bound) return cli::usageFailure(where + ": " + bound->message);
   }
@@ -89,6 +128,11 @@ std::optional<MidiAction> MidiMap::actionFor(const std::uint8_t* message, std::s
   const std::uint8_t status = message[0] & 0xF0;
   if (status == 0xC0 && message[1] < programCount) return MidiAction{MidiAction::Kind::program, message[1], 0.0f};
   if (status == 0xB0 && size >= 3 && message[1] < 128 && message[2] < 128) {
+    if (const MidiAction::Kind target = playTargets[message[1]]; target != MidiAction::Kind::parameter) {
+      const float value = target == MidiAction::Kind::gateThreshold ? static_cast<float>(message[2]) / 127.0f
+                                                                    : (message[2] >= 64 ? 1.0f : 0.0f);
+      return MidiAction{target, 0, value};
+    }
     const int parameter = parameters[message[1]];
     if (parameter == noParameter) return std::nullopt;
     const float value =
@@ -102,9 +146,12 @@ std::string MidiMap::describe(host::Plugin& plugin) const {
   std::string text;
   for (int controller = 0; controller < 128; ++controller) {
     const int parameter = parameters[static_cast<std::size_t>(controller)];
-    if (parameter == noParameter) continue;
-    text += (text.empty() ? "" : ", ") + std::string("CC ") + std::to_string(controller) + " " +
-            plugin.parameterName(parameter);
+    std::string target;
+    for (const PlayTarget& playTarget : playTargetTable)
+      if (playTargets[static_cast<std::size_t>(controller)] == playTarget.kind) target = playTarget.name;
+    if (target.empty() && parameter != noParameter) target = plugin.parameterName(parameter);
+    if (target.empty()) continue;
+    text += (text.empty() ? "" : ", ") + std::string("CC ") + std::to_string(controller) + " " + target;
   }
   return text.empty() ? "no controllers" : text;
 }

@@ -11,9 +11,12 @@
 //   CC 11  Input       (expression pedal)
 //   CC 80  Channel     (a footswitch: 0 to 63 one channel, 64 to 127 the other)
 //   CC 81  MCJ Boost   (a footswitch)
-// A map file replaces it: one "CC PARAMETER-NAME" pair per line, names as
-// `tamzor info` lists them (case, spaces, '_' and '-' do not matter); blank
-// lines and lines starting with '#' are ignored.
+// and, for play's own switches around the amp (on at 64 and above):
+//   CC 82  tuner       CC 83  gate       CC 85  mute
+// A map file replaces it: one "CC NAME" pair per line, names as `tamzor
+// info` lists them, or tuner, gate, mute and gate-threshold (which sweeps
+// the gate's threshold from -90 to -20 dBFS); case, spaces, '_' and '-' do
+// not matter; blank lines and lines starting with '#' are ignored.
 #pragma once
 
 #include <array>
@@ -28,10 +31,10 @@
 namespace tamzor::play {
 
 struct MidiAction {
-  enum class Kind : std::uint8_t { program, parameter };
+  enum class Kind : std::uint8_t { program, parameter, tuner, gate, mute, gateThreshold };
   Kind kind = Kind::parameter;
-  int index = 0;  // program number or parameter index
-  float value = 0.0f;
+  int index = 0;       // program number or parameter index
+  float value = 0.0f;  // a parameter's value, a switch's 0 or 1, or the threshold's 0 to 1
 };
 
 class MidiMap {
@@ -52,9 +55,15 @@ public:
 
 private:
   cli::Status bind(int controller, const std::string& name, host::Plugin& plugin);
+  // Binds one of play's own targets; false (and the controller left to the
+  // parameters) when `name` is none of them.
+  bool bindPlayTarget(int controller, const std::string& name);
+  static std::array<MidiAction::Kind, 128> defaultPlayTargets();
 
   std::array<int, 128> parameters{};
   std::array<bool, 128> switches{};
+  // Kind::parameter where the controller is the parameters' (or nothing's).
+  std::array<MidiAction::Kind, 128> playTargets = defaultPlayTargets();
   int programCount = 10;
 };
 

@@ -25,6 +25,13 @@ struct PlayOptions {
   bool verbose = false;      // connections, server events and the first frame processed
   bool fresh = false;        // ignore the saved state
   bool errorWindow = false;  // also show a failure to start in a window
+  // Around the amp, on top of the saved state:
+  std::optional<bool> gate;               // --gate DB (on) or --gate off
+  std::optional<double> gateThresholdDb;  // --gate DB
+  std::optional<double> referenceA4;      // --tuning-a4 HZ
+  bool tuner = false;                     // --tuner: start with the tuner on
+  bool tunerThru = false;                 // --tuner-thru: the tuner does not mute
+  bool mute = false;                      // --mute: start muted
 };
 
 }  // namespace tamzor::play

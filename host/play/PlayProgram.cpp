@@ -14,16 +14,19 @@
 #include <thread>
 
 #include "host/cli/cabinet/CabinetModel.h"
+#include "host/cli/render/Interruption.h"
+#include "host/cli/session/PluginSession.h"
 #include "host/play/ActionQueue.h"
 #include "host/play/JackClient.h"
 #include "host/play/LiveCabinet.h"
 #include "host/play/LiveEngine.h"
 #include "host/play/MidiMap.h"
+#include "host/play/NoteReading.h"
 #include "host/play/PanelWindow.h"
+#include "host/play/SampleRing.h"
 #include "host/play/StateFile.h"
 #include "host/play/StatusLine.h"
-#include "host/cli/render/Interruption.h"
-#include "host/cli/session/PluginSession.h"
+#include "host/play/Tuner.h"
 
 namespace tamzor::play {
 
@@ -39,6 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto loopInterval = std::chrono::milliseconds(20);
 constexpr auto statusInterval = std::chrono::seconds(1);
+constexpr auto tunerStatusInterval = std::chrono::milliseconds(100);
 constexpr auto reconnectInterval = std::chrono::seconds(1);
 constexpr auto saveCheckInterval = std::chrono::milliseconds(500);
 
@@ -74,6 +78,9 @@ private:
   void showStatus();
   void say(const std::string& message);
   unsigned int ownLatency() const;
+  LiveSwitches startingSwitches(const std::optional<PlayState>& restored) const;
+  SwitchesView switchesView() const;
+  void updateStrip();
 
   const PlayOptions& options;
   StatusLine status;
@@ -81,6 +88,8 @@ private:
   std::optional<MidiMap> midiMap;
   ActionQueue actions;
   std::unique_ptr<LiveEngine> engine;
+  std::unique_ptr<SampleRing> tunerInput = std::make_unique<SampleRing>();
+  std::unique_ptr<Tuner> tuner;
   std::unique_ptr<JackClient> client;
   std::unique_ptr<LiveCabinet> cabinet;
   std::unique_ptr<PanelWindow> panel;
@@ -128,8 +137,36 @@ cli::Status Player::setUpPlugin(int serverRate, int serverPeriod) {
 
   plugin->dispatch(effMainsChanged, 0, 1);
   plugin->dispatch(effStartProcess);
-  engine = std::make_unique<LiveEngine>(*plugin->effect(), *midiMap, actions);
+  engine = std::make_unique<LiveEngine>(*plugin->effect(), *midiMap, actions, rate);
+  engine->setSwitches(startingSwitches(restored));
+  engine->setTunerInput(tunerInput.get(), options.tunerThru);
+  tuner = std::make_unique<Tuner>(*tunerInput, rate);
   return std::nullopt;
+}
+
+// The saved switches (the tuner off), with the options on top.
+LiveSwitches Player::startingSwitches(const std::optional<PlayState>& restored) const {
+  LiveSwitches switches = restored ? restored->switches : LiveSwitches{};
+  switches.tuner = options.tuner;
+  if (options.gate) switches.gate = *options.gate;
+  if (options.gateThresholdDb) switches.gateThresholdDb = *options.gateThresholdDb;
+  if (options.referenceA4) switches.referenceA4 = *options.referenceA4;
+  if (options.mute) switches.mute = true;
+  return switches;
+}
+
+SwitchesView Player::switchesView() const {
+  const LiveSwitches switches = engine->switches();
+  SwitchesView view;
+  view.tuner = switches.tuner;
+  view.tunerMutes = switches.tuner && !options.tunerThru;
+  if (const std::optional<double> frequency = tuner->frequency())
+    view.note = noteReading(*frequency, switches.referenceA4);
+  view.gate = switches.gate;
+  view.gateThresholdDb = switches.gateThresholdDb;
+  view.gateClosed = engine->gateClosed();
+  view.muted = switches.mute;
+  return view;
 }
 
 cli::Status Player::setUpCabinet() {
@@ -163,6 +200,11 @@ void Player::reconfigure(int serverRate, int serverPeriod) {
   rate = serverRate;
   period = serverPeriod;
   if (newRate) {
+    engine->setSampleRate(rate);
+    tuner.reset();
+    tuner = std::make_unique<Tuner>(*tunerInput, rate);
+  }
+  if (newRate) {
     if (cli::Status failed = setUpCabinet()) say("warning: the cabinet is off: " + failed->message);
   } else if (cabinet) {
     cabinet->setPeriod(period);
@@ -186,8 +228,10 @@ void Player::applyMidi() {
 }
 
 void Player::saveIfChanged() {
-  PlayState now = captureState(*plugin, cabinetToRemember);
-  if (now.bank == saved.bank && now.program == saved.program && now.cabinet == saved.cabinet) return;
+  PlayState now = captureState(*plugin, cabinetToRemember, engine->switches());
+  if (now.bank == saved.bank && now.program == saved.program && now.cabinet == saved.cabinet &&
+      now.switches == saved.switches)
+    return;
   if (cli::Status failed = writeStateFile(statePath, now, *plugin->effect())) {
     say("warning: cannot save the settings: " + failed->message);
   }
@@ -232,6 +276,7 @@ void Player::showStatus() {
   figures.inputPeak = engine->takeInputPeak();
   figures.clipped = engine->clippedSinceLastLook();
   figures.xruns = xrunsBefore + (client ? client->xruns() : 0);
+  figures.switches = switchesView();
   if (!client) {
     figures.serverLost = true;
   } else {
@@ -242,6 +287,15 @@ void Player::showStatus() {
   status.show(figures);
 }
 
+void Player::updateStrip() {
+  StripView view;
+  view.switches = switchesView();
+  const auto [input, output] = engine->takeMeterPeaks();
+  view.inputPeak = input;
+  view.outputPeak = output;
+  panel->showStrip(view);
+}
+
 void Player::loop() {
   Clock::time_point lastStatus = Clock::now() - statusInterval, lastSaveCheck = Clock::now();
   while (!cli::interruptionRequested()) {
@@ -249,7 +303,22 @@ void Player::loop() {
     if (panel) {
       panel->pump();
       if (panel->closeRequested()) break;
+      if (const std::optional<StripControl> clicked = panel->takeStripClick()) {
+        // Only the switch clicked: a foot switch may move another meanwhile.
+        const LiveSwitches switches = engine->switches();
+        if (*clicked == StripControl::tuner)
+          engine->applySwitch({MidiAction::Kind::tuner, 0, switches.tuner ? 0.0f : 1.0f});
+        if (*clicked == StripControl::gate)
+          engine->applySwitch({MidiAction::Kind::gate, 0, switches.gate ? 0.0f : 1.0f});
+        if (*clicked == StripControl::mute)
+          engine->applySwitch({MidiAction::Kind::mute, 0, switches.mute ? 0.0f : 1.0f});
+        lastStatus = now - statusInterval;  // shown at once
+      }
+      if (const int steps = panel->takeGateSteps())
+        engine->setGateThreshold(
+            std::clamp(engine->switches().gateThresholdDb + steps, lowestGateThreshold, highestGateThreshold));
     }
+    tuner->setActive(engine->switches().tuner);
     applyMidi();
     handleServer(now);
     if (client && client->period() != period) {
@@ -270,7 +339,8 @@ void Player::loop() {
       lastSaveCheck = now;
       saveIfChanged();
     }
-    if (now - lastStatus >= statusInterval) {
+    if (panel) updateStrip();
+    if (now - lastStatus >= (engine->switches().tuner ? tunerStatusInterval : statusInterval)) {
       lastStatus = now;
       showStatus();
       // The host layer records every request the plug-in sends (the panel's
@@ -296,7 +366,7 @@ cli::Status Player::run() {
   if (cli::Status failed = setUpPlugin(client->sampleRate(), client->period())) return failed;
   if (cli::Status failed = setUpCabinet()) return failed;
   cabinetToRemember = rememberedCabinet(cabinetRequest.value);
-  saved = captureState(*plugin, cabinetToRemember);
+  saved = captureState(*plugin, cabinetToRemember, engine->switches());
   if (cli::Status failed = writeStateFile(statePath, saved, *plugin->effect()))
     say("warning: cannot save the settings: " + failed->message);
 

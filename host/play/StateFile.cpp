@@ -10,6 +10,7 @@
 #include "host/cli/files/FileBytes.h"
 #include "host/cli/files/PresetFile.h"
 #include "host/cli/render/PendingOutputFile.h"
+#include "host/play/NoteReading.h"
 
 namespace tamzor::play {
 
@@ -17,12 +18,40 @@ namespace {
 
 constexpr std::size_t stateSizeLimit = 16u << 20;
 
+std::string decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
 // A cabinet path too long for the field is not remembered (the next start
 // has no cabinet unless --cab names one).
 std::string noteFor(const PlayState& state) {
-  const std::string program = "program=" + std::to_string(state.program) + "\n";
+  const LiveSwitches& switches = state.switches;
+  const std::string settings = "program=" + std::to_string(state.program) +
+                               "\ngate=" + (switches.gate ? "on " : "off ") + decimal(switches.gateThresholdDb) +
+                               "\na4=" + decimal(switches.referenceA4) + "\nmute=" + (switches.mute ? "1" : "0") + "\n";
   const std::string cabinet = "cab=" + state.cabinet + "\n";
-  return program.size() + cabinet.size() < cli::bankNoteField ? program + cabinet : program;
+  return settings.size() + cabinet.size() < cli::bankNoteField ? settings + cabinet : settings;
+}
+
+// A number in [least, most] that is the whole text.
+bool readNumber(const std::string& text, double least, double most, double& number) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(value >= least && value <= most)) return false;
+  number = value;
+  return true;
+}
+
+// "on -55" or "off -55".
+bool readGate(const std::string& text, LiveSwitches& switches) {
+  const auto space = text.find(' ');
+  if (space == std::string::npos) return false;
+  const std::string state = text.substr(0, space);
+  if (state != "on" && state != "off") return false;
+  switches.gate = state == "on";
+  return readNumber(text.substr(space + 1), lowestGateThreshold, highestGateThreshold, switches.gateThresholdDb);
 }
 
 // Reads "program=N\ncab=VALUE\n"; false when the text is not such a note.
@@ -40,6 +69,13 @@ bool readNote(const std::string& note, PlayState& state) {
     } else if (line.rfind("cab=", 0) == 0) {
       state.cabinet = line.substr(4);
       if (state.cabinet.empty()) return false;
+    } else if (line.rfind("gate=", 0) == 0) {
+      if (!readGate(line.substr(5), state.switches)) return false;
+    } else if (line.rfind("a4=", 0) == 0) {
+      if (!readNumber(line.substr(3), lowestReference, highestReference, state.switches.referenceA4)) return false;
+    } else if (line.rfind("mute=", 0) == 0) {
+      if (line != "mute=0" && line != "mute=1") return false;
+      state.switches.mute = line == "mute=1";
     }
   }
   return sawProgram;
@@ -61,12 +97,14 @@ std::string stateFilePath() {
   return (folder / "tamzor" / "play.fxb").string();
 }
 
-PlayState captureState(host::Plugin& plugin, const std::string& cabinet) {
+PlayState captureState(host::Plugin& plugin, const std::string& cabinet, const LiveSwitches& switches) {
   PlayState state;
   std::vector<std::uint8_t> bank = plugin.chunk(false);
   state.bank.assign(bank.begin(), bank.end());
   state.program = plugin.currentProgram();
   state.cabinet = cabinet;
+  state.switches = switches;
+  state.switches.tuner = false;
   return state;
 }
 
@@ -104,7 +142,7 @@ std::optional<PlayState> readStateFile(const std::string& path, host::Plugin& pl
   } else if (file->kind != cli::PresetKind::bank || file->pluginId != plugin.effect()->uniqueID) {
     problem = "it is not a bank of this plug-in";
   } else if (!readNote(file->bankNote, state)) {
-    problem = "it lacks the program and cabinet notes";
+    problem = "it lacks the program and cabinet notes, or one of them is damaged";
   } else {
     state.bank = file->chunk;
     if (!applyState(plugin, state)) problem = "the plug-in refused its bank";

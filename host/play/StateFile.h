@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What `tamzor play` remembers between runs: the plug-in's whole bank, the
-// program selected and the cabinet, as $XDG_CONFIG_HOME/tamzor/play.fxb
-// (~/.config when XDG_CONFIG_HOME is unset or empty). The file is a plain
-// .fxb bank any host loads; the program and cabinet ride in the bank
-// header's reserved text field as "program=N\ncab=VALUE\n".
+// program selected, the gate, the tuner's reference, the mute and the
+// cabinet, as $XDG_CONFIG_HOME/tamzor/play.fxb (~/.config when
+// XDG_CONFIG_HOME is unset or empty). The file is a plain .fxb bank any host
+// loads; play's own settings ride in the bank header's reserved text field as
+// "program=N\ngate=on -55\na4=440\nmute=0\ncab=VALUE\n" (a file without the
+// gate, a4 and mute lines, from before they existed, gives their defaults).
 //
 // Writing is atomic (a temporary file renamed over the old one). A file that
 // cannot be used (damaged, for another plug-in, refused by the plug-in) is
@@ -16,6 +18,7 @@
 
 #include "host/cli/commands/Failure.h"
 #include "host/PluginHost.h"
+#include "host/play/LiveSwitches.h"
 
 namespace tamzor::play {
 
@@ -23,13 +26,14 @@ struct PlayState {
   std::vector<unsigned char> bank;  // the plug-in's bank chunk
   int program = 0;
   std::string cabinet = "none";
+  LiveSwitches switches;  // the tuner's on/off is not kept: play starts with it off
 };
 
 // $XDG_CONFIG_HOME/tamzor/play.fxb, or $HOME/.config/tamzor/play.fxb.
 std::string stateFilePath();
 
-// The state of the plug-in now, with the cabinet choice.
-PlayState captureState(host::Plugin& plugin, const std::string& cabinet);
+// The state of the plug-in now, with the cabinet choice and the switches.
+PlayState captureState(host::Plugin& plugin, const std::string& cabinet, const LiveSwitches& switches);
 
 // Hands a state to the plug-in (bank chunk, then program); false if refused.
 bool applyState(host::Plugin& plugin, const PlayState& state);

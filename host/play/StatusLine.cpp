@@ -5,12 +5,37 @@
 
 namespace tamzor::play {
 
+namespace {
+
+// " | tuner A2 -3c | gate -55 dB closed | MUTE", for what is on.
+std::string switchesText(const SwitchesView& figures) {
+  std::string text;
+  char part[64];
+  if (figures.tuner) {
+    if (figures.note)
+      std::snprintf(part, sizeof part, " | tuner %s%d %+.0fc", figures.note->name().c_str(), figures.note->octave(),
+                    figures.note->cents);
+    else
+      std::snprintf(part, sizeof part, " | tuner --");
+    text += part;
+  }
+  if (figures.gate) {
+    std::snprintf(part, sizeof part, " | gate %.0f dB %s", figures.gateThresholdDb,
+                  figures.gateClosed ? "closed" : "open");
+    text += part;
+  }
+  if (figures.muted) text += " | MUTE";
+  return text;
+}
+
+}  // namespace
+
 std::string statusText(const StatusFigures& figures) {
   char text[256];
   if (figures.serverLost) {
     std::snprintf(text, sizeof text, "no JACK server | xruns %lu | %02d %s | waiting for a server", figures.xruns,
                   figures.program, figures.programName.c_str());
-    return text;
+    return text + switchesText(figures.switches);
   }
   char peak[32];
   if (figures.inputPeak > 0.0f)
@@ -20,7 +45,7 @@ std::string statusText(const StatusFigures& figures) {
   std::snprintf(text, sizeof text, "DSP %4.1f%% | xruns %lu | in %s%s | %02d %s | latency %.1f ms",
                 static_cast<double>(figures.dspLoadPercent), figures.xruns, peak, figures.clipped ? " CLIP" : "",
                 figures.program, figures.programName.c_str(), figures.latencyMs);
-  return text;
+  return text + switchesText(figures.switches);
 }
 
 void StatusLine::show(const StatusFigures& figures) {

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The status line on a terminal, redrawn in place once a second:
+// The status line on a terminal, redrawn in place once a second (ten times
+// a second while the tuner is on):
 //   DSP 12.3% | xruns 0 | in -18.2 dBFS | 03 Lead | latency 5.3 ms
 // with "CLIP" after the input peak when the input reached full scale since
-// the last line. Shown only when standard output is a terminal.
+// the last line, and then what is on around the amp: "tuner A2 -3c" (or
+// "tuner --" without a note), "gate -55 dB closed" (or "open"), "MUTE".
+// Shown only when standard output is a terminal.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "host/play/SwitchesView.h"
 
 namespace tamzor::play {
 
@@ -19,6 +24,7 @@ struct StatusFigures {
   std::string programName;
   double latencyMs = 0.0;
   bool serverLost = false;
+  SwitchesView switches;
 };
 
 std::string statusText(const StatusFigures& figures);

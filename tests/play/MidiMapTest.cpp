@@ -43,6 +43,9 @@ TEST_F(MidiMapTest, DefaultMapTurnsMessagesIntoActions) {
       {{0xB0, 81, 63}, MidiAction{MidiAction::Kind::parameter, parameter("MCJ Boost"), 0.0f}},  // a switch
       {{0xB0, 81, 64}, MidiAction{MidiAction::Kind::parameter, parameter("MCJ Boost"), 1.0f}},
       {{0xB0, 80, 100}, MidiAction{MidiAction::Kind::parameter, parameter("Channel"), 1.0f}},
+      {{0xB0, 82, 64}, MidiAction{MidiAction::Kind::tuner, 0, 1.0f}},  // play's own switches
+      {{0xB0, 83, 63}, MidiAction{MidiAction::Kind::gate, 0, 0.0f}},
+      {{0xB5, 85, 127}, MidiAction{MidiAction::Kind::mute, 0, 1.0f}},
       {{0xB0, 20, 100}, std::nullopt},  // unmapped controller
       {{0xB0, 7}, std::nullopt},        // truncated
       {{0x90, 60, 100}, std::nullopt},  // a note
@@ -66,6 +69,26 @@ TEST_F(MidiMapTest, AMapFileReplacesTheDefaults) {
   EXPECT_EQ(map->parameterFor(7), MidiMap::noParameter);
   const std::uint8_t on[] = {0xB0, 21, 90};
   EXPECT_FLOAT_EQ(map->actionFor(on, 3)->value, 1.0f);
+}
+
+TEST_F(MidiMapTest, AMapFileBindsPlaysSwitchesAndTheGateThreshold) {
+  auto map = MidiMap::fromText("20 Mute\n21 gate_threshold\n22 Tuner\n22 Drive\n4 GATE\n", "board.map", *plugin);
+  ASSERT_TRUE(map) << map.failure().message;
+  const auto action = [&](std::uint8_t controller, std::uint8_t value) {
+    const std::uint8_t message[] = {0xB0, controller, value};
+    return map->actionFor(message, 3);
+  };
+  EXPECT_EQ(action(20, 100)->kind, MidiAction::Kind::mute);
+  EXPECT_EQ(action(21, 127)->kind, MidiAction::Kind::gateThreshold);
+  EXPECT_FLOAT_EQ(action(21, 127)->value, 1.0f);
+  EXPECT_FLOAT_EQ(action(21, 0)->value, 0.0f);
+  // A later line for the same controller wins, either way round.
+  EXPECT_EQ(action(22, 100)->kind, MidiAction::Kind::parameter);
+  EXPECT_EQ(action(4, 100)->kind, MidiAction::Kind::gate);
+  EXPECT_EQ(map->parameterFor(4), MidiMap::noParameter);
+  // The file replaces the defaults: CC 82 is no longer the tuner.
+  EXPECT_FALSE(action(82, 100));
+  EXPECT_EQ(map->describe(*plugin), "CC 4 gate, CC 20 mute, CC 21 gate-threshold, CC 22 Drive");
 }
 
 TEST_F(MidiMapTest, MistakesInAMapFileNameTheLine) {

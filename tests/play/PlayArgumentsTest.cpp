@@ -17,6 +17,11 @@ TEST(PlayArgumentsTest, MistakesAreUsageErrorsNamingTheProblem) {
       {{"--set", "Drive"}, "--set expects NAME=VALUE"},
       {{"--gain", "3"}, "unknown option '--gain'"},
       {{"extra"}, "unexpected argument 'extra'"},
+      {{"--gate", "loud"}, "--gate: 'loud' is not a number (or off)"},
+      {{"--gate", "-120"}, "--gate: -120 is outside -100 to 0"},
+      {{"--gate", "6"}, "--gate: 6 is outside -100 to 0"},
+      {{"--tuning-a4", "300"}, "--tuning-a4: 300 is outside 400 to 480"},
+      {{"--tuning-a4", "nan"}, "--tuning-a4: 'nan' is not a number"},
   };
   for (const auto& [arguments, message] : cases) {
     const tamzor::cli::Status failure = tamzor::cli::runPlay(arguments);

@@ -53,11 +53,22 @@ int startCount = 0;
 }  // namespace
 
 PlayProcess::PlayProcess(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment, const std::filesystem::path& folder)
-    : errorPath(folder / ("play-" + std::to_string(startCount) + "-stderr.txt")) {
-  // Each run its own files: a later run never shows an earlier one's output.
-  const std::filesystem::path outputPath = folder / ("play-" + std::to_string(startCount++) + "-stdout.txt");
+                         const std::map<std::string, std::string>& environment, const std::filesystem::path& folder,
+                         bool onTerminal)
+    : errorPath(folder / ("play-" + std::to_string(startCount) + "-stderr.txt")),
+      // Each run its own files: a later run never shows an earlier one's output.
+      outputPath(folder / ("play-" + std::to_string(startCount++) + "-stdout.txt")) {
   std::ofstream(errorPath).flush();
+  std::ofstream(outputPath).flush();
+  int terminal = -1;
+  std::string terminalName;
+  if (onTerminal) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0) terminalName = ptsname(terminal);
+    // Held open here until play has gone, so that reading never finds the
+    // terminal closed before play has opened it.
+    if (!terminalName.empty()) terminalHold = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+  }
   pid = fork();
   if (pid == 0) {
     for (const auto& [name, value] : environment) {
@@ -66,7 +77,8 @@ PlayProcess::PlayProcess(const std::vector<std::string>& arguments,
       else
         setenv(name.c_str(), value.c_str(), 1);
     }
-    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = terminalName.empty() ? open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                         : open(terminalName.c_str(), O_WRONLY | O_NOCTTY);
     const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
@@ -78,6 +90,16 @@ PlayProcess::PlayProcess(const std::vector<std::string>& arguments,
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (terminal >= 0) {
+    // Copies what play writes to its terminal until play has gone (the
+    // terminal then reads as closed).
+    terminalReader = std::thread([terminal, path = outputPath] {
+      std::ofstream file(path, std::ios::binary);
+      char buffer[4096];
+      for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) file.write(buffer, got).flush();
+      close(terminal);
+    });
+  }
 }
 
 PlayProcess::~PlayProcess() {
@@ -85,9 +107,12 @@ PlayProcess::~PlayProcess() {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  if (terminalHold >= 0) close(terminalHold);
+  if (terminalReader.joinable()) terminalReader.join();
 }
 
 std::string PlayProcess::errors() const { return fileText(errorPath); }
+std::string PlayProcess::output() const { return fileText(outputPath); }
 
 bool PlayProcess::running() {
   if (pid <= 0) return false;

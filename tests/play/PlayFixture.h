@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace playtest {
@@ -25,15 +26,18 @@ using namespace std::chrono_literals;
 class PlayProcess {
 public:
   // Runs `tamzor play ARGS` with these variables added (an empty value
-  // removes the variable). Standard output and error go to files.
+  // removes the variable). Standard output and error go to files; with
+  // `onTerminal`, standard output is a pseudo-terminal (so that play shows
+  // its status line) whose text goes to the file.
   PlayProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-              const std::filesystem::path& folder);
+              const std::filesystem::path& folder, bool onTerminal = false);
   ~PlayProcess();
   PlayProcess(const PlayProcess&) = delete;
   PlayProcess& operator=(const PlayProcess&) = delete;
 
-  // Standard error so far.
+  // Standard error so far, and standard output.
   std::string errors() const;
+  std::string output() const;
   // Waits until standard error holds `text`; false on timeout or exit.
   bool waitFor(const std::string& text, std::chrono::milliseconds timeout = 20s);
   // The JACK frame its first processed period started at (from --verbose).
@@ -49,6 +53,9 @@ private:
   pid_t pid = -1;
   int exitCode = -1;
   std::filesystem::path errorPath;
+  std::filesystem::path outputPath;
+  std::thread terminalReader;
+  int terminalHold = -1;
 };
 
 // `tamzor play` on the server named `serverName`, without connections, panel

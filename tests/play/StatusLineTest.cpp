@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/play/StatusLine.h"
+#include <cmath>
 
 namespace {
 
@@ -25,6 +26,26 @@ TEST(StatusLineTest, ShowsLoadXrunsPeakProgramAndLatency) {
   EXPECT_NE(statusText(figures).find("in -inf dBFS"), std::string::npos);
   figures.serverLost = true;
   EXPECT_EQ(statusText(figures).rfind("no JACK server", 0), 0u);
+}
+
+TEST(StatusLineTest, ShowsTheTunerTheGateAndTheMuteWhenOn) {
+  StatusFigures figures;
+  figures.programName = "Clean";
+  const std::string plain = statusText(figures);
+  EXPECT_EQ(plain.find("tuner"), std::string::npos);
+  tamzor::play::SwitchesView& switches = figures.switches;
+  switches.tuner = true;
+  EXPECT_EQ(statusText(figures), plain + " | tuner --");
+  switches.note = tamzor::play::noteReading(110.0 * std::pow(2.0, -3.2 / 1200.0), 440.0);
+  switches.gate = true;
+  switches.gateThresholdDb = -55.0;
+  switches.gateClosed = true;
+  switches.muted = true;
+  EXPECT_EQ(statusText(figures), plain + " | tuner A2 -3c | gate -55 dB closed | MUTE");
+  switches.gateClosed = false;
+  switches.tuner = false;
+  switches.muted = false;
+  EXPECT_EQ(statusText(figures), plain + " | gate -55 dB open");
 }
 
 }  // namespace

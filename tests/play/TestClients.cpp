@@ -85,10 +85,12 @@ void SignalSource::process(jack_nframes_t frames) {
                                                                                  : 0.0f;
     }
   }
+  const std::size_t cycleStart = played;
   if (begun) played += frames;
   void* midiBuffer = jack_port_get_buffer(midi, frames);
   jack_midi_clear_buffer(midiBuffer);
   const int written = messagesWritten.load();
+  if (messagesSent < written) messageSample.store(begun ? static_cast<long long>(cycleStart) : -1);
   for (jack_nframes_t time = 0; messagesSent < written && time < frames; ++messagesSent, ++time) {
     const auto& message = messages[static_cast<std::size_t>(messagesSent) % messages.size()];
     jack_midi_event_write(midiBuffer, time, message.data(), message[3]);

@@ -59,6 +59,9 @@ public:
             bool inOrder = false);
   // Sends a MIDI message of up to three bytes in the next cycle.
   void sendMidi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2 = 0, int size = 3);
+  // Playing in order: the signal's sample that went out first in the cycle
+  // that sent the latest message (-1 before the signal began, or none sent).
+  long long lastMessageSample() const { return messageSample.load(); }
 
 private:
   void process(jack_nframes_t frames) override;
@@ -73,6 +76,7 @@ private:
   std::array<std::array<std::uint8_t, 4>, 64> messages{};
   std::atomic<int> messagesWritten{0};
   int messagesSent = 0;
+  std::atomic<long long> messageSample{-1};
 };
 
 class Recorder : public TestClient {

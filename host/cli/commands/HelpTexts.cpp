@@ -155,10 +155,19 @@ are the server's (JACK_DEFAULT_SERVER names another server than the default).
 By default the first physical capture port feeds both inputs (a guitar is
 mono) and the outputs go to the first two physical playback ports.
 
-The whole bank, the program selected and the cabinet are saved in
-$XDG_CONFIG_HOME/tamzor/play.fxb (~/.config/tamzor/play.fxb) within a second of
-any change and on quit, and restored at the next start; the options below
-apply on top of them. A damaged file is set aside with a warning.
+A strip under the panel holds a tuner, a noise gate before the amp, a mute and
+input and output meters; a click on the tuner, the gate or the mute switches
+it. The tuner (30 to 1,400 Hz) shows the note and a bar of cents, green within
+2 cents, and mutes the output while on. The gate opens within 1 ms of a note
+above its threshold, holds 100 ms once the note falls 6 dB below it and
+closes over 100 ms; the mute fades over 5 ms. All three off, the sound is
+exactly the amp's.
+
+The whole bank, the program selected, the cabinet, the gate, the tuner's A4
+and the mute are saved in $XDG_CONFIG_HOME/tamzor/play.fxb
+(~/.config/tamzor/play.fxb) within a second of any change and on quit, and
+restored at the next start; the options below apply on top of them. A damaged
+file is set aside with a warning.
 
 If the server stops, play keeps its settings and panel and looks for a server
 every second; when one is back it registers its ports again and restores its
@@ -177,7 +186,14 @@ options:
                        (the default the first time), 4x12-closed, 2x12,
                        1x12-open or an impulse response file. It adds no
                        latency when the period is a multiple of 64 frames.
-  --midi-map FILE      replace the MIDI map: one 'CC PARAMETER-NAME' per line
+  --midi-map FILE      replace the MIDI map: one 'CC PARAMETER-NAME' per line;
+                       also tuner, gate, mute, gate-threshold (-90 to -20 dB)
+  --gate DB|off        the noise gate on, its threshold at DB dBFS (-100 to 0;
+                       -55 suits a high-gain sound), or off
+  --tuner              start with the tuner on
+  --tuner-thru         let the sound through while the tuner is on
+  --tuning-a4 HZ       the tuner's reference A4, 400 to 480 (default 440)
+  --mute               start muted
   --fresh              start from the plug-in's defaults, not the saved state
   --no-editor          run without the panel (also when there is no display)
   --error-window       if play cannot start, also show why in a window (as
@@ -190,13 +206,15 @@ options:
 
 MIDI (any channel): Program Change 0 to 9 selects that program. Control
 changes by default: CC 4 Drive, CC 7 Volume, CC 11 Input, CC 80 Channel,
-CC 81 MCJ Boost. A switch (Channel, MCJ Boost, Mono/Stereo, LowQ/HighQ) turns
+CC 81 MCJ Boost, and the foot switches CC 82 tuner, CC 83 gate, CC 85 mute. A
+switch (Channel, MCJ Boost, Mono/Stereo, LowQ/HighQ, tuner, gate, mute) turns
 on at 64 and above; other parameters take value / 127.
 
 On a terminal a status line shows, once a second: the DSP load JACK reports,
 the xruns so far, the input peak in dBFS (CLIP when it reached full scale),
 the program and the latency from input to output (JACK's capture and playback
-latencies plus the amp's own).
+latencies plus the amp's own), then what is on: "tuner A2 -3c" (ten times a
+second while the tuner is on), "gate -55 dB closed", "MUTE".
 
 Stop with Ctrl-C, SIGTERM or by closing the window. Exit code 5: no JACK
 server is running.

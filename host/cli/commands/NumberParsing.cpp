@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace tamzor::cli {
 
@@ -18,7 +19,10 @@ Outcome<long> parseWholeNumber(const std::string& text, const std::string& what,
   return number;
 }
 
-Outcome<double> parseUnitValue(const std::string& text, const std::string& what) {
+namespace {
+
+// The whole text as a finite decimal number.
+Outcome<double> finiteNumber(const std::string& text, const std::string& what) {
   double number = 0.0;
   const char* begin = text.data();
   const char* end = begin + text.size();
@@ -26,7 +30,29 @@ Outcome<double> parseUnitValue(const std::string& text, const std::string& what)
   const auto [stop, error] = std::from_chars(begin, end, number);
   if (begin == end || error != std::errc() || stop != end || !std::isfinite(number))
     return usageFailure(what + ": " + quoted(text) + " is not a number");
-  if (number < 0.0 || number > 1.0) return usageFailure(what + ": " + text + " is outside 0 to 1");
+  return number;
+}
+
+std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+}  // namespace
+
+Outcome<double> parseUnitValue(const std::string& text, const std::string& what) {
+  Outcome<double> number = finiteNumber(text, what);
+  if (!number) return number;
+  if (*number < 0.0 || *number > 1.0) return usageFailure(what + ": " + text + " is outside 0 to 1");
+  return number;
+}
+
+Outcome<double> parseDecimal(const std::string& text, const std::string& what, double least, double most) {
+  Outcome<double> number = finiteNumber(text, what);
+  if (!number) return number;
+  if (*number < least || *number > most)
+    return usageFailure(what + ": " + text + " is outside " + shortNumber(least) + " to " + shortNumber(most));
   return number;
 }
 

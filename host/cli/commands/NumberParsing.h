@@ -15,4 +15,7 @@ Outcome<long> parseWholeNumber(const std::string& text, const std::string& what,
 // A finite decimal number in [0, 1], such as a normalised parameter value.
 Outcome<double> parseUnitValue(const std::string& text, const std::string& what);
 
+// A finite decimal number in [least, most] ("--gate": -100 to 0).
+Outcome<double> parseDecimal(const std::string& text, const std::string& what, double least, double most);
+
 }  // namespace tamzor::cli

@@ -4,10 +4,13 @@
 #include "host/cli/commands/CommandLine.h"
 #include "host/cli/commands/Commands.h"
 #include "host/cli/commands/HelpTexts.h"
-#include "host/play/ErrorWindow.h"
-#include "host/play/PlayProgram.h"
+#include "host/cli/commands/NumberParsing.h"
 #include "host/cli/session/PluginSession.h"
 #include "host/cli/session/PluginSettings.h"
+#include "host/play/ErrorWindow.h"
+#include "host/play/LiveSwitches.h"
+#include "host/play/NoteReading.h"
+#include "host/play/PlayProgram.h"
 
 namespace tamzor::cli {
 
@@ -15,10 +18,10 @@ namespace {
 
 std::vector<OptionRule> playOptions() {
   std::vector<OptionRule> options = settingsOptions();
-  for (const char* name : {"--name", "--in", "--out", "--plugin", "--cab", "--midi-map"})
+  for (const char* name : {"--name", "--in", "--out", "--plugin", "--cab", "--midi-map", "--gate", "--tuning-a4"})
     options.push_back({name, true, false});
-  for (const char* name :
-       {"--no-connect", "--no-editor", "--quiet", "-q", "--verbose", "-v", "--fresh", "--error-window"})
+  for (const char* name : {"--no-connect", "--no-editor", "--quiet", "-q", "--verbose", "-v", "--fresh",
+                           "--error-window", "--tuner", "--tuner-thru", "--mute"})
     options.push_back({name, false, false});
   return options;
 }
@@ -80,6 +83,24 @@ Status runPlay(const Arguments& arguments) {
   options.verbose = parsed->has("--verbose") || parsed->has("-v");
   options.fresh = parsed->has("--fresh");
   options.errorWindow = parsed->has("--error-window");
+  if (const std::string* gate = parsed->value("--gate")) {
+    if (*gate == "off") {
+      options.gate = false;
+    } else {
+      Outcome<double> threshold = parseDecimal(*gate, "--gate", play::lowestGateThreshold, play::highestGateThreshold);
+      if (!threshold) return usageFailure(threshold.failure().message + " (or off)");
+      options.gate = true;
+      options.gateThresholdDb = *threshold;
+    }
+  }
+  if (const std::string* a4 = parsed->value("--tuning-a4")) {
+    Outcome<double> reference = parseDecimal(*a4, "--tuning-a4", play::lowestReference, play::highestReference);
+    if (!reference) return reference.failure();
+    options.referenceA4 = *reference;
+  }
+  options.tuner = parsed->has("--tuner");
+  options.tunerThru = parsed->has("--tuner-thru");
+  options.mute = parsed->has("--mute");
   Status result = play::runPlay(options);
   if (result && options.errorWindow) play::showErrorWindow(result->message);
   return result;
