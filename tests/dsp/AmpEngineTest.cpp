@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/engine/AmpEngine.h"
-#include "dsp/engine/SidePathReference.h"
+#include "dsp/engine/BlockSettings.h"
+#include "dsp/model/Limiter.h"
 
 #include "tests/support/EngineRender.h"
 #include "tests/support/TestSignals.h"

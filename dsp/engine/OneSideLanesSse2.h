@@ -1,36 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// One side for the pipelined model in builds with TAMZOR_SSE2: the model's
-// elements are those of the side's AmpChain, one sample at a time in double
-// but for PLS's two input stages, which take the same samples and run in the
-// two lanes of one vector (dsp/engine/LanesSse2.h); each half-band filter
-// runs its two branches in the two lanes of one vector
-// (dsp/engine/HalfbandBranchesSse2.h), gathered from the chain at the start
-// of a block and scattered back at its end. Between the filters and the
-// model, samples travel as doubles holding float values.
+// One side for the model in builds with TAMZOR_SSE2: the model's elements
+// are those of the side's AmpChain, one sample at a time in double but for
+// PLS's two input stages, which take the same samples and run in the two
+// lanes of one vector; each half-band filter runs its two branches in the
+// two lanes of one vector (HalfbandLanes filled by gatherBranches,
+// dsp/engine/ElementLanesSse2.h), gathered from the chain at the start of a
+// block and scattered back at its end. Between the filters and the model,
+// samples travel as doubles holding float values.
 
-#include "dsp/engine/HalfbandBranchesSse2.h"
-#include "dsp/engine/LanesSse2.h"
+#include "dsp/engine/ElementLanesSse2.h"
 #include "dsp/engine/SideSamples.h"
 #include "dsp/engine/SkewedSections.h"
 #include "dsp/model/AmpChain.h"
 
 namespace tamzor::dsp {
 
-// The members the pipelined model uses, named as in AmpChain.
-struct MonoLanes {
-  explicit MonoLanes(AmpChain& chain)
+// The members the model uses, named as in AmpChain; section pair s of each
+// half-band filter (sections 2 s and 2 s + 1) in lanes section s.
+struct OneSideLanes {
+  explicit OneSideLanes(AmpChain& chain)
       : triodes(chain.triodes),
         preampFilters(chain.preampFilters),
         toneStack(chain.toneStack),
         dcBlocker(chain.dcBlocker) {
-    forEachHalfband(*this, chain, [](auto& branches, const auto& filter) { gather(branches, filter); });
+    forEachHalfband(*this, chain, [](auto& branches, const auto& filter) { gatherBranches(branches, filter); });
   }
 
   // Gives the half-band states back to the chain.
   void scatterTo(AmpChain& chain) const {
-    forEachHalfband(*this, chain, [](const auto& branches, auto& filter) { scatter(branches, filter); });
+    forEachHalfband(*this, chain, [](const auto& branches, auto& filter) { scatterBranches(branches, filter); });
   }
 
   // Calls visit(branches, filter) for each half-band filter of the side.
@@ -48,16 +48,16 @@ struct MonoLanes {
   Biquad (&preampFilters)[6];
   ToneStack& toneStack;
   Biquad& dcBlocker;
-  HalfbandBranches<12> upStage1;
-  HalfbandBranches<12> downStage1;
-  HalfbandBranches<8> upStage2;
-  HalfbandBranches<8> downStage2;
-  HalfbandBranches<4> upStage3;
-  HalfbandBranches<4> downStage3;
+  HalfbandLanes<6> upStage1;
+  HalfbandLanes<6> downStage1;
+  HalfbandLanes<4> upStage2;
+  HalfbandLanes<4> downStage2;
+  HalfbandLanes<2> upStage3;
+  HalfbandLanes<2> downStage3;
 };
 
 template <>
-struct SideSamples<MonoLanes> {
+struct SideSamples<OneSideLanes> {
   using Model = double;
   using Halfband = double;
   // PLS's normal input stage in lane 0, the treble one in lane 1.
@@ -76,21 +76,21 @@ inline void processInputPair(TriodeLanes& pair, double v, double fs, double& nor
 
 // upsampleRun and downsampleRun of dsp/engine/OversamplingCascade.h: each
 // filter's section pairs skewed over the run.
-template <int N>
-inline void upsampleRun(MonoLanes&, HalfbandBranches<N>& filter, const double* in, int m, double* out) {
-  HalfbandBranches<N> f = filter;
-  runSkewed<N / 2, 1, Lanes>(
-      m, [in](int i, int) { return broadcast(in[i]); }, [&f](int, int s, Lanes v) { return applyPair(f, s, v); },
+template <int Pairs>
+inline void upsampleRun(OneSideLanes&, HalfbandLanes<Pairs>& filter, const double* in, int m, double* out) {
+  HalfbandLanes<Pairs> f = filter;
+  runSkewed<Pairs, 1, Lanes>(
+      m, [in](int i, int) { return broadcast(in[i]); }, [&f](int, int s, Lanes v) { return applySection(f, s, v); },
       [out](int i, const Lanes(&last)[1]) { _mm_storeu_pd(out + 2 * i, last[0]); });
   filter = f;
 }
 
-template <int N>
-inline void downsampleRun(MonoLanes&, HalfbandBranches<N>& filter, const double* in, int m, double* out) {
-  HalfbandBranches<N> f = filter;
-  runSkewed<N / 2, 1, Lanes>(
+template <int Pairs>
+inline void downsampleRun(OneSideLanes&, HalfbandLanes<Pairs>& filter, const double* in, int m, double* out) {
+  HalfbandLanes<Pairs> f = filter;
+  runSkewed<Pairs, 1, Lanes>(
       m, [in](int i, int) { return branchInputs(_mm_loadu_pd(in + 2 * i)); },
-      [&f](int, int s, Lanes v) { return applyPair(f, s, v); },
+      [&f](int, int s, Lanes v) { return applySection(f, s, v); },
       [out](int i, const Lanes(&last)[1]) { out[i] = leftLane(branchesMean(last[0])); });
   filter = f;
 }
