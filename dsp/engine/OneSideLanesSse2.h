@@ -77,7 +77,8 @@ inline void processInputPair(TriodeLanes& pair, double v, double fs, double& nor
 // upsampleRun and downsampleRun of dsp/engine/OversamplingCascade.h: each
 // filter's section pairs skewed over the run.
 template <int Pairs>
-inline void upsampleRun(OneSideLanes&, HalfbandLanes<Pairs>& filter, const double* in, int m, double* out) {
+[[gnu::always_inline]] inline void upsampleRun(OneSideLanes&, HalfbandLanes<Pairs>& filter, const double* in, int m,
+                                               double* out) {
   HalfbandLanes<Pairs> f = filter;
   runSkewed<Pairs, 1, Lanes>(
       m, [in](int i, int) { return broadcast(in[i]); }, [&f](int, int s, Lanes v) { return applySection(f, s, v); },
@@ -86,7 +87,8 @@ inline void upsampleRun(OneSideLanes&, HalfbandLanes<Pairs>& filter, const doubl
 }
 
 template <int Pairs>
-inline void downsampleRun(OneSideLanes&, HalfbandLanes<Pairs>& filter, const double* in, int m, double* out) {
+[[gnu::always_inline]] inline void downsampleRun(OneSideLanes&, HalfbandLanes<Pairs>& filter, const double* in, int m,
+                                                 double* out) {
   HalfbandLanes<Pairs> f = filter;
   runSkewed<Pairs, 1, Lanes>(
       m, [in](int i, int) { return branchInputs(_mm_loadu_pd(in + 2 * i)); },

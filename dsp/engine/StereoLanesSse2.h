@@ -62,7 +62,8 @@ inline void scatter(const StereoLanes& lanes, AmpChain& left, AmpChain& right) {
 // upsampleRun and downsampleRun of dsp/engine/OversamplingCascade.h: both
 // branches of each filter, their sections skewed over the run.
 template <int N>
-inline void upsampleRun(StereoLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m, Lanes* out) {
+[[gnu::always_inline]] inline void upsampleRun(StereoLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m,
+                                               Lanes* out) {
   HalfbandLanes<N> f = filter;
   runSkewed<N / 2, 2, Lanes>(
       m, [in](int i, int) { return in[i]; }, [&f](int c, int s, Lanes v) { return applySection(f, 2 * s + c, v); },
@@ -74,7 +75,8 @@ inline void upsampleRun(StereoLanes&, HalfbandLanes<N>& filter, const Lanes* in,
 }
 
 template <int N>
-inline void downsampleRun(StereoLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m, Lanes* out) {
+[[gnu::always_inline]] inline void downsampleRun(StereoLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m,
+                                                 Lanes* out) {
   HalfbandLanes<N> f = filter;
   // Branch 0 takes the later sample of each pair, branch 1 the earlier.
   runSkewed<N / 2, 2, Lanes>(

@@ -56,7 +56,7 @@ inline void loadCoefficients(HalfbandFilter<4>& filter) { loadCoefficients(filte
 // HalfbandFilter and for its lanes forms (dsp/engine/ElementLanesSse2.h),
 // which hold the floats as doubles.
 template <typename Filter>
-inline typename Filter::Sample applySection(Filter& filter, int i, typename Filter::Sample v) {
+[[gnu::always_inline]] inline typename Filter::Sample applySection(Filter& filter, int i, typename Filter::Sample v) {
   const typename Filter::Sample y = roundToFloat(
       (widen(v) - widen(filter.outputStates[i])) * widen(filter.coefficients[i]) + widen(filter.inputStates[i]));
   filter.inputStates[i] = v;

@@ -126,11 +126,11 @@ template <int N, typename Stage, typename Sample>
 // grid signal on entry and the output signal on return.
 template <typename Stage, typename Sample>
 requires requires(Stage& stage) { stage.kk; }
-inline void process(Stage& stage, Sample& x, double fs) { stepTriodes<1>(&stage, &x, fs); }
+[[gnu::always_inline]] inline void process(Stage& stage, Sample& x, double fs) { stepTriodes<1>(&stage, &x, fs); }
 
 // Steps stage k on the sample x[k] for each k (stepTriodes).
 template <int N, typename Stage, typename Sample>
-inline void processStages(Stage (&stages)[N], Sample (&x)[N], double fs) {
+[[gnu::always_inline]] inline void processStages(Stage (&stages)[N], Sample (&x)[N], double fs) {
   stepTriodes<N>(stages, x, fs);
 }
 
