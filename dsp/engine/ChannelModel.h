@@ -43,7 +43,7 @@
 
 namespace tamzor::dsp {
 
-// The elements of one channel's preamp as the pipeline runs them.
+// The two preamp channels.
 enum class PreampChannel { pls, mcj };
 
 // The samples between the steps of the pipeline below, for one run. Kept
@@ -218,6 +218,7 @@ struct ChannelModel {
     }
   }
 
+  // The stages of preamp step `Step` (those from stage K on) on sample i.
   template <int Step, int K = 0>
   [[gnu::always_inline]] void stepStagesOf(int i, const Sample* in, Buffers& b) {
     if constexpr (K < 3) {

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The model's per-sample steps on two sides at once, one side per lane of an
-// SSE2 double vector (lane 0 left, lane 1 right). Each function performs, per
-// lane, exactly the IEEE double operations of its one-side counterpart in the
-// same order; branches become masks that keep the arm the one-side code would
-// take. The exponential of the limiter and the power amp curve read their
-// tables once per lane (dsp/math/DetMathSse2.h, ShapeLanesSse2.h). Only for
-// builds with TAMZOR_SSE2.
-//
-// Lanes and its operations: dsp/math/LanesSse2.h.
+// The lanes forms of the model's element records: each holds in the two
+// lanes of SSE2 double vectors what two records of one kind hold (the two
+// stereo sides, lane 0 left and lane 1 right, or two stages or filter
+// branches of one side), with gather and scatter to and from those records.
+// The elements' arithmetic is not repeated here: it is written once, for
+// double and Lanes alike, beside each plain record in dsp/model/
+// (stepTriodes, biquadStep, toneStackStep, applySection). Only for builds
+// with TAMZOR_SSE2.
 
 #include "dsp/math/LanesSse2.h"
 #include "dsp/model/Biquad.h"
@@ -19,7 +18,6 @@
 
 #include <emmintrin.h>
 
-#include <cmath>
 #include <cstddef>
 
 namespace tamzor::dsp {

@@ -44,8 +44,8 @@ struct OneSideLanes {
     visit(mono.downStage3, chain.downStage3);
   }
 
-  TriodeStage (&triodes)[6];
-  Biquad (&preampFilters)[6];
+  TriodeStage (&triodes)[triodeRoleCount];
+  Biquad (&preampFilters)[preampFilterRoleCount];
   ToneStack& toneStack;
   Biquad& dcBlocker;
   HalfbandLanes<6> upStage1;

@@ -14,8 +14,8 @@ namespace tamzor::dsp {
 
 // The members the model uses, named as in AmpChain.
 struct StereoLanes {
-  TriodeLanes triodes[6];
-  BiquadLanes preampFilters[6];
+  TriodeLanes triodes[triodeRoleCount];
+  BiquadLanes preampFilters[preampFilterRoleCount];
   ToneStackLanes toneStack;
   BiquadLanes dcBlocker;
   HalfbandLanes<12> upStage1;
@@ -37,8 +37,10 @@ struct SideSamples<StereoLanes> {
 // Calls visit(lanesPart, leftPart, rightPart) for every part of a side.
 template <typename LanesSide, typename Chain, typename Visit>
 inline void forEachPart(LanesSide& lanes, Chain& left, Chain& right, Visit&& visit) {
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < triodeRoleCount; ++i) {
     visit(lanes.triodes[i], left.triodes[i], right.triodes[i]);
+  }
+  for (int i = 0; i < preampFilterRoleCount; ++i) {
     visit(lanes.preampFilters[i], left.preampFilters[i], right.preampFilters[i]);
   }
   visit(lanes.toneStack, left.toneStack, right.toneStack);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/model/AmpChain.h"
 #include "dsp/model/TriodeStage.h"
 
 namespace tamzor::dsp {
@@ -15,7 +16,7 @@ struct PreampControls {
 };
 
 // Designs the six triode stages of one side at the oversampled rate fs.
-void designPreampTriodes(TriodeStage (&triodes)[6], double fs);
+void designPreampTriodes(TriodeStage (&triodes)[triodeRoleCount], double fs);
 
 // The formulas between the stages, which the channels' circuits in
 // dsp/engine/ChannelModel.h use. Sample is double, or a type with the same
