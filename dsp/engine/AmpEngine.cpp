@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/engine/AmpEngine.h"
 
+#include "dsp/engine/BlockSettings.h"
+#include "dsp/engine/EnginePath.h"
+#include "dsp/engine/RateConfiguration.h"
 #include "dsp/model/PowerAmp.h"
 #include "dsp/model/Preamp.h"
-#include "dsp/engine/SidePathReference.h"
-#include "dsp/engine/RateConfiguration.h"
-#include "dsp/engine/StereoPathSse2.h"
-#include "dsp/engine/SidePathPipelined.h"
 #include "dsp/support/RelaxedAccess.h"
 
 #include <bit>
@@ -53,39 +52,28 @@ BlockSettings blockSettings(const AmpBlockControls& controls, double oversampled
   return settings;
 }
 
-// One block of one side, one host sample at a time: the reference the fast
-// paths must match. Reads `input`, writes `output` and, unless it is null,
-// `copy`; each sample is read before its output is written.
+// One block on the path chooseEnginePath gives. Mono runs the left side's
+// model for both outputs; stereo runs both sides, in the lanes of one vector
+// on the stereo SSE2 path, else one after the other.
 template <int Factor>
-void processSidePlain(AmpChain& chain, const BlockSettings& settings, double samplePeriod, const float* input,
-                      float* output, float* copy, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    const double s = antiDenormalTerm(settings.antiDenormal, samplePeriod, frames - 1 - i);
-    const float x = modelInput(input[i], s);
-    const float v = outputSample(settings.volume, processSide<Factor>(chain, settings, x));
-    output[i] = v;
-    if (copy != nullptr) {
-      copy[i] = v;
-    }
-  }
-}
-
-// Mono runs the left side's model for both outputs; stereo runs both sides,
-// in the lanes of one vector when the fast paths have them, else one after
-// the other.
-template <int Factor>
-void processBlock(AmpEngine& engine, bool fastPaths, const BlockSettings& settings, double samplePeriod, int stereoMode,
-                  const float* const* inputs, float* const* outputs, int frames) {
-  const auto processOneSide = fastPaths ? processSidePipelined<Factor> : processSidePlain<Factor>;
-  if (stereoMode == 0) {
-    processOneSide(engine.leftChain, settings, samplePeriod, inputs[0], outputs[0], outputs[1], frames);
-    return;
-  }
-  if constexpr (stereoPathSse2Available) {
-    if (fastPaths) {
+void processBlock(AmpEngine& engine, EnginePath path, const BlockSettings& settings, double samplePeriod,
+                  int stereoMode, const float* const* inputs, float* const* outputs, int frames) {
+  using OneSide = void (*)(AmpChain&, const BlockSettings&, double, const float*, float*, float*, int);
+  OneSide processOneSide = processReference<Factor>;
+  if constexpr (sse2LanesBuilt) {
+    if (path == EnginePath::stereoSse2) {
       processStereoSse2<Factor>(engine.leftChain, engine.rightChain, settings, samplePeriod, inputs, outputs, frames);
       return;
     }
+    if (path == EnginePath::oneSideSse2) {
+      processOneSide = processOneSideSse2<Factor>;
+    }
+  } else if (path == EnginePath::pipelinedPlain) {
+    processOneSide = processPipelinedPlain<Factor>;
+  }
+  if (stereoMode == 0) {
+    processOneSide(engine.leftChain, settings, samplePeriod, inputs[0], outputs[0], outputs[1], frames);
+    return;
   }
   processOneSide(engine.leftChain, settings, samplePeriod, inputs[0], outputs[0], nullptr, frames);
   processOneSide(engine.rightChain, settings, samplePeriod, inputs[1], outputs[1], nullptr, frames);
@@ -103,7 +91,7 @@ AmpEngine::AmpEngine() {
 
 bool AmpEngine::isUsableRate(double rate) { return std::isfinite(rate) && rate > 0.0 && rate <= maximumRate; }
 
-bool AmpEngine::hasLockstepPath() { return stereoPathSse2Available; }
+bool AmpEngine::hasLockstepPath() { return sse2LanesBuilt; }
 
 void AmpEngine::postConfiguration(float rate, int highQuality) {
   if (!isUsableRate(static_cast<double>(rate))) {
@@ -163,15 +151,16 @@ void AmpEngine::process(const float* const* inputs, float* const* outputs, int f
   }
   const BlockSettings settings =
       blockSettings(controls, oversampledRate_, AntiDenormalTable{antiDenormalValues_, antiDenormalTableSize});
+  const EnginePath path = chooseEnginePath(fastPathsEnabled_, controls.stereoMode);
   switch (oversamplingFactor_) {
     case 2:
-      processBlock<2>(*this, fastPathsEnabled_, settings, samplePeriod_, controls.stereoMode, inputs, outputs, frames);
+      processBlock<2>(*this, path, settings, samplePeriod_, controls.stereoMode, inputs, outputs, frames);
       break;
     case 4:
-      processBlock<4>(*this, fastPathsEnabled_, settings, samplePeriod_, controls.stereoMode, inputs, outputs, frames);
+      processBlock<4>(*this, path, settings, samplePeriod_, controls.stereoMode, inputs, outputs, frames);
       break;
     default:
-      processBlock<8>(*this, fastPathsEnabled_, settings, samplePeriod_, controls.stereoMode, inputs, outputs, frames);
+      processBlock<8>(*this, path, settings, samplePeriod_, controls.stereoMode, inputs, outputs, frames);
       break;
   }
 }

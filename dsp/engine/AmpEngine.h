@@ -61,13 +61,13 @@ public:
   // alias the inputs.
   void process(const float* const* inputs, float* const* outputs, int frames, const AmpBlockControls& controls);
 
-  // Chooses between the fast paths (the model software-pipelined over runs
-  // of samples, in stereo with both sides in the two lanes of one SSE2
-  // vector when the build has them) and the plain one-sample-at-a-time
-  // path. Both give bit-identical output; the plain path is the reference
-  // for tests and benchmarks. Set it from the thread that processes.
+  // Turns the fast paths on (the default) or off; off, every block takes the
+  // reference path, the one the tests and benchmarks compare with.
+  // chooseEnginePath (dsp/engine/EnginePath.h) makes the choice from this,
+  // the build and the stereo mode; every path gives bit-identical output.
+  // Set it from the thread that processes.
   void setFastPathsEnabled(bool enabled) { fastPathsEnabled_ = enabled; }
-  // Whether this build has the SSE2 lane path for stereo.
+  // Whether this build has the SSE2 lane paths (both stereo sides in lanes).
   static bool hasLockstepPath();
 
   // The configuration the latest post asks for, whether or not it has been

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The kinds of side state the pipelined model runs on, and the few sample
-// operations in which they differ. One side's AmpChain works on double
-// between the model's elements and on float in the half-band filters; in
-// builds with TAMZOR_SSE2, SideLanes holds both stereo sides in the lanes of
-// vectors and works on Lanes throughout (see dsp/engine/SideLanesSse2.h).
+// The kinds of side state the model runs on (dsp/engine/ChannelModel.h), and
+// what their samples are. One side's AmpChain works on double between the
+// model's elements and on float in the half-band filters; in builds with
+// TAMZOR_SSE2, OneSideLanes holds one side with its half-band branches in
+// lanes (dsp/engine/OneSideLanesSse2.h) and StereoLanes both stereo sides in
+// lanes, working on Lanes throughout (dsp/engine/StereoLanesSse2.h).
 
+#include "dsp/math/SampleOperations.h"
 #include "dsp/model/AmpChain.h"
 
 namespace tamzor::dsp {
@@ -32,16 +34,9 @@ struct SideSamples<AmpChain> {
   static constexpr bool cascadeByStage = false;
 };
 
-// A half-band sample as a model sample; a side whose filters hold their
-// floats as doubles passes them on as they are.
-inline double widen(float v) { return static_cast<double>(v); }
-inline double widen(double v) { return v; }
-
-// A model sample rounded to the nearest float, as the half-band filters take it.
-inline float roundToFloat(double v) { return static_cast<float>(v); }
-
 }  // namespace tamzor::dsp
 
 #if TAMZOR_SSE2
-#include "dsp/engine/SideLanesSse2.h"
+#include "dsp/engine/OneSideLanesSse2.h"
+#include "dsp/engine/StereoLanesSse2.h"
 #endif

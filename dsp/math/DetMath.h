@@ -122,6 +122,15 @@ inline double scale(double y, int m) {
   return y * powerOfTwo(m);
 }
 
+// 2^(j/64) e^r from the table's two parts t + tLow of 2^(j/64), with e^r - 1
+// from its Taylor polynomial to r^6. Sample is double, or a type with the
+// same arithmetic lane by lane (the lanes form of exp, DetMathSse2.h).
+template <typename Sample>
+inline Sample expTableTimesPolynomial(Sample t, Sample tLow, Sample r) {
+  const Sample p = r + (r * r) * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0 + r * (1.0 / 720.0)))));
+  return t + (t * p + tLow);
+}
+
 // e^(hi + lo) for |lo| <= 2^-40 |hi|: hi + lo = k ln2/64 + r with |r| <= ln2/128,
 // e^r from its Taylor polynomial to r^6 (the next term is below 2^-64), and
 // 2^(k/64) from the table in two parts.
@@ -139,11 +148,9 @@ inline double expOf(double hi, double lo) {
   const NearestInteger k = nearestInteger(hi * expInvStep);
   const double reducedHi = hi - k.value * expStepHi;  // exact
   const double r = (reducedHi - k.value * expStepLo) + lo;
-  const double p = r + (r * r) * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0 + r * (1.0 / 720.0)))));
   const int j = k.integer & (expTableSize - 1);
   const int m = k.integer >> expTableBits;
-  const double t = expTable[2 * j];
-  return scale(t + (t * p + expTable[2 * j + 1]), m);
+  return scale(expTableTimesPolynomial(expTable[2 * j], expTable[2 * j + 1], r), m);
 }
 
 // x = k pi/2 + r with |r| <= pi/4 (a little more where x * 2/pi rounds up to

@@ -16,6 +16,7 @@ enum TriodeRole : int {
   mcjFirstStage = 3,
   mcjSecondStage = 4,
   mcjThirdStage = 5,
+  triodeRoleCount = 6,
 };
 
 // Roles of the six equaliser sections of one side.
@@ -26,13 +27,14 @@ enum PreampFilterRole : int {
   plsTrebleShelf = 3,    // 1 kHz, gain 0.3 below the corner
   mcjFirstShelf = 4,     // 150 Hz, gain 0.68 below the corner
   mcjSecondShelf = 5,    // 720 Hz, gain 0.5 below the corner
+  preampFilterRoleCount = 6,
 };
 
 // The complete amp-model state of one audio side, plain data owned by value.
 struct AmpChain {
-  Biquad preampFilters[6];
+  Biquad preampFilters[preampFilterRoleCount];
   ToneStack toneStack;
-  TriodeStage triodes[6];
+  TriodeStage triodes[triodeRoleCount];
   HalfbandFilter<12> upStage1;
   HalfbandFilter<12> downStage1;
   HalfbandFilter<8> upStage2;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/math/SampleOperations.h"
+
 namespace tamzor::dsp {
 
 // Polyphase half-band low-pass built from two parallel chains of first-order
@@ -50,26 +52,27 @@ inline void loadCoefficients(HalfbandFilter<8>& filter) { loadCoefficients(filte
 inline void loadCoefficients(HalfbandFilter<4>& filter) { loadCoefficients(filter, halfbandCoefficients4); }
 
 // Allpass section i, (a + z^-1) / (1 + a z^-1) at the lower rate: evaluated in
-// double from the stored floats and rounded to float.
-template <int N>
-inline float applySection(HalfbandFilter<N>& filter, int i, float v) {
-  const float y = static_cast<float>((static_cast<double>(v) - static_cast<double>(filter.outputStates[i])) *
-                                         static_cast<double>(filter.coefficients[i]) +
-                                     static_cast<double>(filter.inputStates[i]));
+// double from the stored floats and rounded to float. Written once for a
+// HalfbandFilter and for its lanes forms (dsp/engine/ElementLanesSse2.h),
+// which hold the floats as doubles.
+template <typename Filter>
+[[gnu::always_inline]] inline typename Filter::Sample applySection(Filter& filter, int i, typename Filter::Sample v) {
+  const typename Filter::Sample y = roundToFloat(
+      (widen(v) - widen(filter.outputStates[i])) * widen(filter.coefficients[i]) + widen(filter.inputStates[i]));
   filter.inputStates[i] = v;
   filter.outputStates[i] = y;
   return y;
 }
 
 // The mean of the two branch outputs of a down-sampler, rounded to float.
-template <int N>
-inline float branchMean(const HalfbandFilter<N>&, float e, float o) {
-  return static_cast<float>(0.5 * (static_cast<double>(e) + static_cast<double>(o)));
+template <typename Sample>
+inline Sample branchMean(Sample e, Sample o) {
+  return roundToFloat(0.5 * (widen(e) + widen(o)));
 }
 
 // The two cascades below serve every half-band record: a HalfbandFilter, or
-// a record holding the same filter of several sides at once, with its own
-// applySection and branchMean. Filter::Sample is what one sample is.
+// a lanes form holding the same filter of both sides at once. Filter::Sample
+// is what one sample is.
 
 // One lower-rate sample x in, two higher-rate samples out (earlier through
 // branch 0, later through branch 1). Unity gain in the pass band.
@@ -97,7 +100,7 @@ inline typename Filter::Sample downsample(Filter& filter, typename Filter::Sampl
     e = applySection(filter, 2 * s, e);
     o = applySection(filter, 2 * s + 1, o);
   }
-  return branchMean(filter, e, o);
+  return branchMean(e, o);
 }
 
 }  // namespace tamzor::dsp

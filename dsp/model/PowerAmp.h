@@ -4,6 +4,10 @@
 #include "dsp/model/Biquad.h"
 #include "dsp/model/TransferTable.h"
 
+#if TAMZOR_SSE2
+#include "dsp/model/TransferTableSse2.h"
+#endif
+
 namespace tamzor::dsp {
 
 // The two gains of the power amp stage, fixed for one block.
@@ -18,8 +22,10 @@ inline PowerAmpGains powerAmpGains(double contour, double powerAmp) {
   return PowerAmpGains{(u * 1.0298 - u * (u * 0.1077) + 0.5225) * 0.04, p * 0.9 + 0.1};
 }
 
-// One oversampled sample through the gains and the transfer curve.
-inline double powerAmpCurve(const PowerAmpGains& gains, double sample) {
+// One oversampled sample through the gains and the transfer curve; Sample is
+// double or Lanes (whose curve reads each lane's cell, TransferTableSse2.h).
+template <typename Sample>
+inline Sample powerAmpCurve(const PowerAmpGains& gains, Sample sample) {
   return shape((gains.contourMakeup * sample) * gains.powerAmpDrive);
 }
 

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "dsp/math/DetMath.h"
+#include "dsp/math/SampleOperations.h"
 #include "dsp/model/TubeFit.h"
 
-#include <cmath>
+#include <type_traits>
 
 namespace tamzor::dsp {
 
@@ -40,6 +41,24 @@ struct TriodeStage {
 // Grid-to-cathode voltage below which the valve is cut off.
 inline constexpr double triodeCutoffVoltage = -8.8;
 
+// The valve fits of the N stages at the grid-to-cathode voltages u[k], into
+// fitted[k]. One double evaluates a stage's fit only above cut-off, where it
+// is used; lanes evaluate every stage's fit, their steps side by side.
+template <int N, typename Stage, typename Sample>
+[[gnu::always_inline]] inline void evaluateFitsAboveCutoff(const Stage* s, const Sample (&u)[N], Sample (&fitted)[N]) {
+  if constexpr (std::is_same_v<Sample, double>) {
+    for (int k = 0; k < N; ++k) {
+      fitted[k] = u[k] < triodeCutoffVoltage ? 0.0 : evaluateFit(s[k].fit.coefficients, u[k]);
+    }
+  } else {
+    const Sample* fits[N];
+    for (int k = 0; k < N; ++k) {
+      fits[k] = s[k].fit.coefficients;
+    }
+    evaluateFits<N>(fits, u, fitted);
+  }
+}
+
 // Stores the components, finds the rest point by twenty damped fixed-point
 // passes starting from the plate voltage Vp0, clears the signal state and
 // computes every derived value for the oversampled rate fs.
@@ -54,56 +73,65 @@ inline void refreshRate(TriodeStage& stage, double T) {
   stage.kc = tau / (tau + T);
 }
 
-// Steps the stage by one sample at the oversampled rate fs: x is the grid
-// signal on entry and the output signal on return.
-inline void process(TriodeStage& stage, double& x, double fs) {
-  const double v = x;
-  const double Vk = stage.Vk;
-  const double VpOld = stage.Vp;
-
-  double Vg;
-  if (v - Vk < 0.0) {
-    Vg = v;
-  } else {
-    const double h = stage.h;
-    Vg = (detmath::sqrt(1.0 - 4.0 * h * Vk + 4.0 * h * v) + (2.0 * h * Vk - 1.0)) * stage.h2inv;
+// Steps the N stages s[k] by one sample each at the oversampled rate fs,
+// stages that do not feed each other within one sample: x[k] is stage k's
+// grid signal on entry and its output signal on return. Written once for a
+// TriodeStage on double and for its lanes form on Lanes (several stages or
+// sides at once, dsp/engine/ElementLanesSse2.h): per lane the same IEEE
+// operations in the same order, the stages' independent chains interleaved.
+// Grid current and cut-off are selections by a mask; the square root of grid
+// conduction is skipped when no lane conducts, and one double skips the
+// valve fit below cut-off.
+template <int N, typename Stage, typename Sample>
+[[gnu::always_inline]] inline void stepTriodes(Stage* s, Sample* x, double fs) {
+  Sample Vk[N], VpOld[N], Ig[N], u[N];
+  for (int k = 0; k < N; ++k) {
+    const Sample v = x[k];
+    Vk[k] = s[k].Vk;
+    VpOld[k] = s[k].Vp;
+    const auto belowCathode = isBelow(v - Vk[k], 0.0);
+    Sample Vg = v;
+    if (!allOf(belowCathode)) {
+      const Sample h = s[k].h;
+      const Sample conducting =
+          (squareRoot(1.0 - 4.0 * h * Vk[k] + 4.0 * h * v) + (2.0 * h * Vk[k] - 1.0)) * s[k].h2inv;
+      Vg = select(belowCathode, v, conducting);
+    }
+    s[k].Vg = Vg;
+    Ig[k] = (v - Vg) * s[k].gRg;
+    s[k].Ig = Ig[k];
+    u[k] = Vg - Vk[k];
   }
-  stage.Vg = Vg;
-  const double Ig = (v - Vg) * stage.gRg;
-  stage.Ig = Ig;
+  Sample fitted[N];
+  evaluateFitsAboveCutoff<N>(s, u, fitted);
+  for (int k = 0; k < N; ++k) {
+    Sample Vp = select(isBelow(u[k], triodeCutoffVoltage), s[k].Vs + Vk[k], fitted[k] + Vk[k]);
+    // The ceiling where Vp lies above it (Vp kept when the two are equal or
+    // either is not a number).
+    Vp = lowerOf(Vk[k] + s[k].Vs, Vp);
+    s[k].Vp = Vp;
 
-  const double u = Vg - Vk;
-  double Vp;
-  if (u < triodeCutoffVoltage) {
-    Vp = stage.Vs + Vk;
-  } else {
-    Vp = evaluate(stage.fit, u) + Vk;
-  }
-  if (Vp > Vk + stage.Vs) {
-    Vp = Vk + stage.Vs;
-  }
-  stage.Vp = Vp;
+    const Sample y = (Vp + s[k].y - VpOld[k]) * s[k].kc;
+    s[k].y = y;
+    x[k] = y;
 
-  const double y = (Vp + stage.y - VpOld) * stage.kc;
-  stage.y = y;
-  x = y;
-
-  const double Ia = (stage.Vs - Vp) * stage.gRa;
-  stage.Ia = Ia;
-  double VkNew = (stage.Ck * Vk * fs + (Ia + Ig)) * stage.kk;
-  if (!(VkNew > 0.0)) {
-    VkNew = 0.0;
+    const Sample Ia = (s[k].Vs - Vp) * s[k].gRa;
+    s[k].Ia = Ia;
+    // 0 unless the new cathode voltage is above 0 (also for a NaN).
+    s[k].Vk = higherOf((s[k].Ck * Vk[k] * fs + (Ia + Ig[k])) * s[k].kk, 0.0);
   }
-  stage.Vk = VkNew;
 }
 
-// Steps stage k on the sample x[k] for each k, for stages that do not feed
-// each other within one sample.
-template <int N>
-inline void processStages(TriodeStage (&stages)[N], double (&x)[N], double fs) {
-  for (int k = 0; k < N; ++k) {
-    process(stages[k], x[k], fs);
-  }
+// Steps one stage (a TriodeStage, or its lanes form) by one sample: x is the
+// grid signal on entry and the output signal on return.
+template <typename Stage, typename Sample>
+requires requires(Stage& stage) { stage.kk; }
+[[gnu::always_inline]] inline void process(Stage& stage, Sample& x, double fs) { stepTriodes<1>(&stage, &x, fs); }
+
+// Steps stage k on the sample x[k] for each k (stepTriodes).
+template <int N, typename Stage, typename Sample>
+[[gnu::always_inline]] inline void processStages(Stage (&stages)[N], Sample (&x)[N], double fs) {
+  stepTriodes<N>(stages, x, fs);
 }
 
 }  // namespace tamzor::dsp

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/engine/AmpEngine.h"
-#include "dsp/engine/SidePathReference.h"
+#include "dsp/engine/BlockSettings.h"
+#include "dsp/engine/EnginePath.h"
+#include "dsp/model/Limiter.h"
 
 #include "tests/support/EngineRender.h"
 #include "tests/support/TestSignals.h"
@@ -32,9 +34,8 @@ void configure(AmpEngine& engine, float rate, int highQuality) {
   engine.designTriodes();
 }
 
-TEST(SidePathReferenceTest, LimiterSoftensOnlyThePositiveHalf) {
-  EXPECT_NEAR(limitPositiveHalf(40.0), 40.0 * (1.0 - std::exp(-1.0)), 1e-15);
-  EXPECT_NEAR(limitPositiveHalf(40.0), 25.28, 0.005);
+TEST(LimiterTest, SoftensOnlyThePositiveHalf) {
+  EXPECT_NEAR(limitPositiveHalf(40.0), 25.284822353142307, 1e-14);  // 40 (1 - 1/e)
   EXPECT_EQ(limitPositiveHalf(-40.0), -40.0);
   EXPECT_EQ(limitPositiveHalf(0.0), 0.0);
   EXPECT_NEAR(limitPositiveHalf(1e-6) / 1e-6, 1.0, 1e-6);
@@ -42,12 +43,42 @@ TEST(SidePathReferenceTest, LimiterSoftensOnlyThePositiveHalf) {
   EXPECT_TRUE(std::isnan(limitPositiveHalf(std::numeric_limits<double>::quiet_NaN())));
 }
 
-TEST(SidePathReferenceTest, AntiDenormalTermRestartsEachBlockAndEndsAtZero) {
+// A sine of 10^-10 at 1 kHz, counted back from the block's last sample: at
+// 4 kHz its remaining = 1, 2, 3 fall on a crest, a zero and a trough.
+TEST(BlockSettingsTest, AntiDenormalTermRestartsEachBlockAndEndsAtZero) {
   EXPECT_EQ(antiDenormalTerm(1.0 / 176400.0, 0), 0.0);
-  EXPECT_EQ(antiDenormalTerm(1.0 / 176400.0, 7), 1e-10 * tamzor::detmath::sin(6283.19304 * (1.0 / 176400.0) * 7.0));
+  EXPECT_NEAR(antiDenormalTerm(1.0 / 4000.0, 1), 1e-10, 1e-20);
+  EXPECT_NEAR(antiDenormalTerm(1.0 / 4000.0, 2), 0.0, 1e-15);
+  EXPECT_NEAR(antiDenormalTerm(1.0 / 4000.0, 3), -1e-10, 1e-20);
+  EXPECT_NEAR(antiDenormalTerm(1.0 / 176400.0, 7), 2.4675769505935e-11, 1e-23);
+  double table[8];
+  fillAntiDenormalTable(table, 8, 1.0 / 4000.0);
+  const AntiDenormalTable read{table, 8};
+  EXPECT_EQ(antiDenormalTerm(read, 1.0 / 4000.0, 3), table[3]);
+  EXPECT_NEAR(antiDenormalTerm(read, 1.0 / 4000.0, 9), 1e-10, 1e-19);  // beyond the table
   EXPECT_EQ(modelInput(std::numeric_limits<float>::quiet_NaN(), 0.0), 0.0f);
   EXPECT_EQ(modelInput(-std::numeric_limits<float>::infinity(), 1e-10), 1e-10f);
   EXPECT_EQ(modelInput(0.25f, 1e-10), static_cast<float>(0.25 + 1e-10));
+}
+
+// The one choice of path, for both kinds of build.
+TEST(EnginePathTest, FastPathsBuildAndStereoChooseThePath) {
+  struct Case {
+    bool fastPaths;
+    int stereoMode;
+    bool lanesBuilt;
+    EnginePath path;
+  };
+  const Case cases[] = {
+      {false, 0, true, EnginePath::reference},      {false, 1, false, EnginePath::reference},
+      {true, 0, false, EnginePath::pipelinedPlain}, {true, 1, false, EnginePath::pipelinedPlain},
+      {true, 0, true, EnginePath::oneSideSse2},     {true, 1, true, EnginePath::stereoSse2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(chooseEnginePath(c.fastPaths, c.stereoMode, c.lanesBuilt), c.path)
+        << c.fastPaths << c.stereoMode << c.lanesBuilt;
+  }
+  EXPECT_EQ(AmpEngine::hasLockstepPath(), sse2LanesBuilt);
 }
 
 TEST(AmpEngineTest, NonPositiveFrameCountsTouchNothing) {

@@ -13,8 +13,8 @@
 #include "dsp/model/TransferTable.h"
 
 #if TAMZOR_SSE2
-#include "dsp/engine/ExpLanesSse2.h"
-#include "dsp/engine/ShapeLanesSse2.h"
+#include "dsp/math/DetMathSse2.h"
+#include "dsp/model/TransferTableSse2.h"
 #endif
 
 namespace {
@@ -63,7 +63,9 @@ TEST(LaneCurves, ExponentialMatchesTheScalarFunction) {
   // underflow, subnormal results).
   for (const auto& values :
        {sweep(-30.0, 5.0, 7001), sweep(-701.0, -699.0, 401), sweep(699.0, 701.0, 401), sweep(-760.0, 720.0, 2963)}) {
-    expectSameBits(values, tamzor::dsp::expLanes, [](double x) { return tamzor::detmath::exp(x); });
+    expectSameBits(
+        values, [](tamzor::dsp::Lanes x) { return tamzor::detmath::exp(x); },
+        [](double x) { return tamzor::detmath::exp(x); });
   }
 #else
   GTEST_SKIP() << "no SSE2 lanes in this configuration";
@@ -75,7 +77,9 @@ TEST(LaneCurves, PowerAmpCurveMatchesTheScalarCurve) {
   // Every cell of the table, the bounds of the interpolated range and beyond.
   for (const auto& values :
        {sweep(-200.0, 200.0, 40013), sweep(-180.001, -179.999, 200), sweep(179.999, 180.001, 200)}) {
-    expectSameBits(values, tamzor::dsp::shapeLanes, [](double x) { return tamzor::dsp::shape(x); });
+    expectSameBits(
+        values, [](tamzor::dsp::Lanes x) { return tamzor::dsp::shape(x); },
+        [](double x) { return tamzor::dsp::shape(x); });
   }
 #else
   GTEST_SKIP() << "no SSE2 lanes in this configuration";

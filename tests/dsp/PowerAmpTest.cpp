@@ -9,6 +9,7 @@ namespace tamzor::dsp {
 namespace {
 
 TEST(PowerAmp, GainsFollowContourAndPowerAmp) {
+  // Worked out by hand from the stage's gain formulas.
   struct Case {
     double contour;
     double powerAmp;
@@ -18,17 +19,14 @@ TEST(PowerAmp, GainsFollowContourAndPowerAmp) {
   const Case cases[] = {
       {0.0, 0.0, 0.0209, 0.1},
       {1.0, 1.0, 0.057784, 1.0},
-      {0.5, 0.5, (0.5 * 1.0298 - 0.5 * 0.5 * 0.1077 + 0.5225) * 0.04, 0.55},
+      {0.5, 0.5, 0.040419, 0.55},
+      {0.25, 0.75, 0.03092875, 0.775},
   };
   for (const Case& c : cases) {
     const PowerAmpGains gains = powerAmpGains(c.contour, c.powerAmp);
-    EXPECT_NEAR(gains.contourMakeup, c.makeup, 1e-15);
-    EXPECT_NEAR(gains.powerAmpDrive, c.drive, 1e-15);
+    EXPECT_NEAR(gains.contourMakeup, c.makeup, 1e-15) << c.contour;
+    EXPECT_NEAR(gains.powerAmpDrive, c.drive, 1e-15) << c.powerAmp;
   }
-  const PowerAmpGains full = powerAmpGains(1.0, 1.0);
-  EXPECT_NEAR(full.contourMakeup * full.powerAmpDrive, 0.057784, 1e-15);
-  const PowerAmpGains none = powerAmpGains(0.0, 0.0);
-  EXPECT_NEAR(none.contourMakeup * none.powerAmpDrive, 0.00209, 1e-15);
 }
 
 // A section that passes its input unchanged.
@@ -39,17 +37,32 @@ Biquad passThrough() {
   return s;
 }
 
+// Through a pass-through DC blocker, samples scaled by both gains onto rows
+// of the curve's published table: the row's y, whatever the code's formula.
 TEST(PowerAmp, ScalesThenShapes) {
-  const PowerAmpGains gains = powerAmpGains(1.0, 1.0);
-  for (double v : {-5000.0, -20.0, -1.0, 0.0, 3.0, 17.3, 5000.0}) {
+  struct Case {
+    double contour;
+    double powerAmp;
+    double gain;  // makeup times drive, worked out by hand
+    double x;     // the curve's input the sample must reach
+    double y;     // the curve's table at x
+  };
+  const Case cases[] = {
+      {1.0, 1.0, 0.057784, 1.0, -0.397022777},   {1.0, 0.0, 0.0057784, 0.5, -0.287433471},
+      {0.0, 1.0, 0.0209, -0.4, 0.19486097},      {0.5, 0.5, 0.02223045, 2.0, -0.407345927},
+      {0.0, 0.0, 0.00209, -0.1, 0.03998617},     {1.0, 1.0, 0.057784, 0.0, 0.001348233},
+      {1.0, 1.0, 0.057784, -288.92, 0.41458735}, {1.0, 1.0, 0.057784, 288.92, -0.415087843},
+      {0.0, 0.0, 0.00209, 100.0, -0.414829698},
+  };
+  for (const Case& c : cases) {
     Biquad through = passThrough();
-    double sample = v;
-    processPowerAmp(through, gains, sample);
-    EXPECT_EQ(sample, shape((gains.contourMakeup * v) * gains.powerAmpDrive)) << v;
+    double sample = c.x / c.gain;
+    processPowerAmp(through, powerAmpGains(c.contour, c.powerAmp), sample);
+    EXPECT_NEAR(sample, c.y, 5e-9) << c.contour << " " << c.powerAmp << " " << c.x;
   }
   Biquad through = passThrough();
   double sample = std::nan("");
-  processPowerAmp(through, gains, sample);
+  processPowerAmp(through, powerAmpGains(1.0, 1.0), sample);
   EXPECT_EQ(sample, -0.415087843);
 }
 

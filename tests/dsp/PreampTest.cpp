@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/model/AmpChain.h"
+#include "dsp/engine/ChannelModel.h"
 #include "dsp/model/Preamp.h"
 #include "dsp/engine/RateConfiguration.h"
 

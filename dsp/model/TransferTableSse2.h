@@ -3,10 +3,11 @@
 
 // The power amp curve (dsp/model/TransferTable.h) in both lanes of an SSE2
 // double vector: per lane the same cell, the same IEEE double operations in
-// the same order. When a lane lies outside the interpolated range (or is not
+// the same order (the interpolation is the scalar curve's catmullRom); the
+// cell is read once per lane. When a lane lies outside the interpolated range (or is not
 // a number), both take the scalar curve. Only for builds with TAMZOR_SSE2.
 
-#include "dsp/engine/LaneOperationsSse2.h"
+#include "dsp/math/LanesSse2.h"
 #include "dsp/model/TransferTable.h"
 
 #include <emmintrin.h>
@@ -15,13 +16,12 @@
 
 namespace tamzor::dsp {
 
-inline Lanes shapeLanes(Lanes x) {
-  const Lanes inside =
-      _mm_and_pd(_mm_cmpgt_pd(x, broadcast(transferLowerBound)), _mm_cmplt_pd(x, broadcast(transferUpperBound)));
-  if (_mm_movemask_pd(inside) != 3) {
+inline Lanes shape(Lanes x) {
+  const Lanes inside = _mm_and_pd(isAbove(x, broadcast(transferLowerBound)), isBelow(x, broadcast(transferUpperBound)));
+  if (!allOf(inside)) {
     return both(shape(leftLane(x)), shape(rightLane(x)));
   }
-  const __m128i d = _mm_cvttpd_epi32(add(mul(broadcast(10.0), x), broadcast(1999.0)));
+  const __m128i d = _mm_cvttpd_epi32(10.0 * x + 1999.0);
   const TransferPoint* const left = transferTable + _mm_cvtsi128_si32(d);
   const TransferPoint* const right = transferTable + _mm_cvtsi128_si32(_mm_shuffle_epi32(d, 1));
   // Point n of a lane's cell as (x, y).

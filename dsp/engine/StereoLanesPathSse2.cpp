@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dsp/engine/StereoPathSse2.h"
+// The path that runs both stereo sides at once, one per lane of SSE2
+// vectors: the model on StereoLanes, pipelined.
+#include "dsp/engine/EnginePath.h"
 
 #if TAMZOR_SSE2
 
-#include "dsp/engine/PipelinedModel.h"
-#include "dsp/engine/SideLanesSse2.h"
+#include "dsp/engine/ChannelModel.h"
 
 namespace tamzor::dsp {
 
@@ -25,7 +26,7 @@ struct StereoIo {
 
   // outputSample in each lane.
   void write(int n, Lanes d) const {
-    const __m128 out = _mm_cvtpd_ps(mul(volume, mul(broadcast(3.0), d)));
+    const __m128 out = _mm_cvtpd_ps(volume * (3.0 * d));
     _mm_store_ss(outLeft + n, out);
     _mm_store_ss(outRight + n, _mm_shuffle_ps(out, out, 1));
   }
@@ -41,10 +42,10 @@ void processStereoSse2(AmpChain& left, AmpChain& right, const BlockSettings& set
   prepareToneStack(left.toneStack, settings);
   prepareToneStack(right.toneStack, settings);
 
-  SideLanes sides;
+  StereoLanes sides;
   gather(sides, left, right);
   StereoIo io{inputs[0], inputs[1], outputs[0], outputs[1], broadcast(settings.volume)};
-  processInRuns<Factor>(sides, settings, samplePeriod, frames, io);
+  processSide<Factor, Schedule::inRuns>(sides, settings, samplePeriod, frames, io);
   scatter(sides, left, right);
 }
 

@@ -6,16 +6,16 @@
 // at its end. Only for builds with TAMZOR_SSE2.
 
 #include "dsp/model/AmpChain.h"
-#include "dsp/engine/LanesSse2.h"
+#include "dsp/engine/ElementLanesSse2.h"
 #include "dsp/engine/SideSamples.h"
 #include "dsp/engine/SkewedSections.h"
 
 namespace tamzor::dsp {
 
-// The members the pipelined model uses, named as in AmpChain.
-struct SideLanes {
-  TriodeLanes triodes[6];
-  BiquadLanes preampFilters[6];
+// The members the model uses, named as in AmpChain.
+struct StereoLanes {
+  TriodeLanes triodes[triodeRoleCount];
+  BiquadLanes preampFilters[preampFilterRoleCount];
   ToneStackLanes toneStack;
   BiquadLanes dcBlocker;
   HalfbandLanes<12> upStage1;
@@ -27,7 +27,7 @@ struct SideLanes {
 };
 
 template <>
-struct SideSamples<SideLanes> {
+struct SideSamples<StereoLanes> {
   using Model = Lanes;
   using Halfband = Lanes;
   using InputStagePair = NoStagePair;
@@ -37,8 +37,10 @@ struct SideSamples<SideLanes> {
 // Calls visit(lanesPart, leftPart, rightPart) for every part of a side.
 template <typename LanesSide, typename Chain, typename Visit>
 inline void forEachPart(LanesSide& lanes, Chain& left, Chain& right, Visit&& visit) {
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < triodeRoleCount; ++i) {
     visit(lanes.triodes[i], left.triodes[i], right.triodes[i]);
+  }
+  for (int i = 0; i < preampFilterRoleCount; ++i) {
     visit(lanes.preampFilters[i], left.preampFilters[i], right.preampFilters[i]);
   }
   visit(lanes.toneStack, left.toneStack, right.toneStack);
@@ -51,18 +53,19 @@ inline void forEachPart(LanesSide& lanes, Chain& left, Chain& right, Visit&& vis
   visit(lanes.downStage3, left.downStage3, right.downStage3);
 }
 
-inline void gather(SideLanes& lanes, const AmpChain& left, const AmpChain& right) {
+inline void gather(StereoLanes& lanes, const AmpChain& left, const AmpChain& right) {
   forEachPart(lanes, left, right, [](auto& part, const auto& l, const auto& r) { gather(part, l, r); });
 }
 
-inline void scatter(const SideLanes& lanes, AmpChain& left, AmpChain& right) {
+inline void scatter(const StereoLanes& lanes, AmpChain& left, AmpChain& right) {
   forEachPart(lanes, left, right, [](const auto& part, auto& l, auto& r) { scatter(part, l, r); });
 }
 
 // upsampleRun and downsampleRun of dsp/engine/OversamplingCascade.h: both
 // branches of each filter, their sections skewed over the run.
 template <int N>
-inline void upsampleRun(SideLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m, Lanes* out) {
+[[gnu::always_inline]] inline void upsampleRun(StereoLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m,
+                                               Lanes* out) {
   HalfbandLanes<N> f = filter;
   runSkewed<N / 2, 2, Lanes>(
       m, [in](int i, int) { return in[i]; }, [&f](int c, int s, Lanes v) { return applySection(f, 2 * s + c, v); },
@@ -74,13 +77,14 @@ inline void upsampleRun(SideLanes&, HalfbandLanes<N>& filter, const Lanes* in, i
 }
 
 template <int N>
-inline void downsampleRun(SideLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m, Lanes* out) {
+[[gnu::always_inline]] inline void downsampleRun(StereoLanes&, HalfbandLanes<N>& filter, const Lanes* in, int m,
+                                                 Lanes* out) {
   HalfbandLanes<N> f = filter;
   // Branch 0 takes the later sample of each pair, branch 1 the earlier.
   runSkewed<N / 2, 2, Lanes>(
       m, [in](int i, int c) { return in[2 * i + 1 - c]; },
       [&f](int c, int s, Lanes v) { return applySection(f, 2 * s + c, v); },
-      [&f, out](int i, const Lanes(&last)[2]) { out[i] = branchMean(f, last[0], last[1]); });
+      [out](int i, const Lanes(&last)[2]) { out[i] = branchMean(last[0], last[1]); });
   filter = f;
 }
 

@@ -1,30 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The model's per-sample steps on two sides at once, one side per lane of an
-// SSE2 double vector (lane 0 left, lane 1 right). Each function performs, per
-// lane, exactly the IEEE double operations of its one-side counterpart in the
-// same order; branches become masks that keep the arm the one-side code would
-// take. The exponential of the limiter and the power amp curve read their
-// tables once per lane (dsp/engine/ExpLanesSse2.h, ShapeLanesSse2.h). Only for
-// builds with TAMZOR_SSE2.
-//
-// Lanes and its operations: dsp/engine/LaneOperationsSse2.h.
+// The lanes forms of the model's element records: each holds in the two
+// lanes of SSE2 double vectors what two records of one kind hold (the two
+// stereo sides, lane 0 left and lane 1 right, or two stages or filter
+// branches of one side), with gather and scatter to and from those records.
+// The elements' arithmetic is not repeated here: it is written once, for
+// double and Lanes alike, beside each plain record in dsp/model/
+// (stepTriodes, biquadStep, toneStackStep, applySection). Only for builds
+// with TAMZOR_SSE2.
 
-#include "dsp/engine/ExpLanesSse2.h"
-#include "dsp/engine/LaneOperationsSse2.h"
-#include "dsp/engine/ShapeLanesSse2.h"
+#include "dsp/math/LanesSse2.h"
 #include "dsp/model/Biquad.h"
-#include "dsp/math/DetMath.h"
 #include "dsp/model/HalfbandFilter.h"
-#include "dsp/model/PowerAmp.h"
 #include "dsp/model/ToneStack.h"
-#include "dsp/model/TransferTable.h"
 #include "dsp/model/TriodeStage.h"
 
 #include <emmintrin.h>
 
-#include <cmath>
 #include <cstddef>
 
 namespace tamzor::dsp {
@@ -58,7 +51,9 @@ inline void scatterFields(const LanesRecord& lanes, Record& left, Record& right,
 // ---- Triode stage ---------------------------------------------------------
 
 struct TriodeLanes {
-  Lanes fit[13];
+  struct {
+    Lanes coefficients[13];
+  } fit;
   Lanes h, h2inv, gRg, gRa, Vs, Ck, kk, kc;
   Lanes Ia, Ig, Vg, Vk, Vp, y;
 };
@@ -76,7 +71,7 @@ inline constexpr LaneField<TriodeLanes, TriodeStage> triodeState[] = {
 
 inline void gather(TriodeLanes& lanes, const TriodeStage& left, const TriodeStage& right) {
   for (int i = 0; i < 13; ++i) {
-    lanes.fit[i] = both(left.fit.coefficients[i], right.fit.coefficients[i]);
+    lanes.fit.coefficients[i] = both(left.fit.coefficients[i], right.fit.coefficients[i]);
   }
   gatherFields(lanes, left, right, triodeCoefficients);
   gatherFields(lanes, left, right, triodeState);
@@ -85,64 +80,6 @@ inline void gather(TriodeLanes& lanes, const TriodeStage& left, const TriodeStag
 inline void scatter(const TriodeLanes& lanes, TriodeStage& left, TriodeStage& right) {
   scatterFields(lanes, left, right, triodeState);
 }
-
-// Steps the N stages s[k] on the samples x[k], stages that do not feed each
-// other within one sample: per stage the operations of the one-side step in
-// its order, the stages' independent chains interleaved.
-template <int N>
-[[gnu::always_inline]] inline void stepStages(TriodeLanes* s, Lanes* x, double fs) {
-  const Lanes zero = _mm_setzero_pd();
-  Lanes Vk[N], VpOld[N], Ig[N], u[N];
-  for (int k = 0; k < N; ++k) {
-    const Lanes v = x[k];
-    Vk[k] = s[k].Vk;
-    VpOld[k] = s[k].Vp;
-    const Lanes belowCathode = _mm_cmplt_pd(sub(v, Vk[k]), zero);
-    Lanes Vg = v;
-    if (_mm_movemask_pd(belowCathode) != 3) {
-      const Lanes fourH = mul(broadcast(4.0), s[k].h);
-      const Lanes root = _mm_sqrt_pd(add(sub(broadcast(1.0), mul(fourH, Vk[k])), mul(fourH, v)));
-      const Lanes conducting = mul(add(root, sub(mul(mul(broadcast(2.0), s[k].h), Vk[k]), broadcast(1.0))), s[k].h2inv);
-      Vg = select(belowCathode, v, conducting);
-    }
-    s[k].Vg = Vg;
-    Ig[k] = mul(sub(v, Vg), s[k].gRg);
-    s[k].Ig = Ig[k];
-    u[k] = sub(Vg, Vk[k]);
-  }
-  const Lanes* fits[N];
-  Lanes fitted[N];
-  for (int k = 0; k < N; ++k) {
-    fits[k] = s[k].fit;
-  }
-  evaluateFits<N>(fits, u, fitted);
-  for (int k = 0; k < N; ++k) {
-    const Lanes cutoffPlate = add(s[k].Vs, Vk[k]);
-    Lanes Vp = select(_mm_cmplt_pd(u[k], broadcast(triodeCutoffVoltage)), cutoffPlate, add(fitted[k], Vk[k]));
-    // The ceiling where Vp lies above it: the minimum, which keeps Vp when
-    // the two are equal or either is not a number.
-    Vp = _mm_min_pd(add(Vk[k], s[k].Vs), Vp);
-    s[k].Vp = Vp;
-
-    const Lanes y = mul(sub(add(Vp, s[k].y), VpOld[k]), s[k].kc);
-    s[k].y = y;
-    x[k] = y;
-
-    const Lanes Ia = mul(sub(s[k].Vs, Vp), s[k].gRa);
-    s[k].Ia = Ia;
-    const Lanes VkNew = mul(add(mul(mul(s[k].Ck, Vk[k]), broadcast(fs)), add(Ia, Ig[k])), s[k].kk);
-    // 0 unless VkNew is above 0: the maximum, which gives its second operand
-    // for equal values and a NaN.
-    s[k].Vk = _mm_max_pd(VkNew, zero);
-  }
-}
-
-template <int N>
-inline void processStages(TriodeLanes (&stages)[N], Lanes (&x)[N], double fs) {
-  stepStages<N>(stages, x, fs);
-}
-
-inline void process(TriodeLanes& s, Lanes& x, double fs) { stepStages<1>(&s, &x, fs); }
 
 // ---- Biquad section -------------------------------------------------------
 
@@ -172,18 +109,7 @@ inline void scatter(const BiquadLanes& lanes, Biquad& left, Biquad& right) {
 
 inline Lanes process(BiquadLanes& b, Lanes x) { return biquadStep(b, x); }
 
-// ---- Limiter, tone stack, power amp ---------------------------------------
-
-inline Lanes limitPositiveHalf(Lanes v) {
-  const Lanes positive = _mm_cmpgt_pd(v, _mm_setzero_pd());
-  if (_mm_movemask_pd(positive) == 0) {
-    return v;
-  }
-  // A lane at or below 0 takes e^0 and keeps its own value.
-  const Lanes e = expLanes(_mm_and_pd(positive, mul(broadcast(-0.025), v)));
-  const Lanes limited = mul(broadcast(40.0), sub(broadcast(1.0), e));
-  return select(positive, limited, v);
-}
+// ---- Tone stack -----------------------------------------------------------
 
 // The tone stack filter; its coefficients are current for the whole block.
 struct ToneStackLanes {
@@ -213,29 +139,29 @@ inline void scatter(const ToneStackLanes& lanes, ToneStack& left, ToneStack& rig
 
 inline void filter(ToneStackLanes& t, Lanes& x) { toneStackStep(t, x); }
 
-inline Lanes powerAmpCurve(const PowerAmpGains& gains, Lanes sample) {
-  return shapeLanes(mul(mul(broadcast(gains.contourMakeup), sample), broadcast(gains.powerAmpDrive)));
-}
-
 // ---- Half-band filters ----------------------------------------------------
 
-// The filter's floats held as doubles; every section result is rounded to
-// float exactly as the one-side section does.
-template <int N>
+// Sections of half-band filters in lanes, the filters' floats held as
+// doubles (applySection rounds every result to float as the filter does).
+// Filled by gather from two sides' filters, section i of each in section i,
+// or by gatherBranches from one filter of N sections, its branches side by
+// side: section 2 s (branch 0) in lane 0 and 2 s + 1 (branch 1) in lane 1 of
+// section s.
+template <int Count>
 struct HalfbandLanes {
   using Sample = Lanes;
-  static constexpr int sections = N;
-  Lanes coefficients[N];
-  Lanes inputStates[N];
-  Lanes outputStates[N];
+  static constexpr int sections = Count;
+  Lanes coefficients[Count];
+  Lanes inputStates[Count];
+  Lanes outputStates[Count];
 };
 
 template <int N>
 inline void gather(HalfbandLanes<N>& lanes, const HalfbandFilter<N>& left, const HalfbandFilter<N>& right) {
   for (int i = 0; i < N; ++i) {
-    lanes.coefficients[i] = both(static_cast<double>(left.coefficients[i]), static_cast<double>(right.coefficients[i]));
-    lanes.inputStates[i] = both(static_cast<double>(left.inputStates[i]), static_cast<double>(right.inputStates[i]));
-    lanes.outputStates[i] = both(static_cast<double>(left.outputStates[i]), static_cast<double>(right.outputStates[i]));
+    lanes.coefficients[i] = both(left.coefficients[i], right.coefficients[i]);
+    lanes.inputStates[i] = both(left.inputStates[i], right.inputStates[i]);
+    lanes.outputStates[i] = both(left.outputStates[i], right.outputStates[i]);
   }
 }
 
@@ -250,16 +176,30 @@ inline void scatter(const HalfbandLanes<N>& lanes, HalfbandFilter<N>& left, Half
 }
 
 template <int N>
-inline Lanes applySection(HalfbandLanes<N>& f, int i, Lanes v) {
-  const Lanes y = roundToFloat(add(mul(sub(v, f.outputStates[i]), f.coefficients[i]), f.inputStates[i]));
-  f.inputStates[i] = v;
-  f.outputStates[i] = y;
-  return y;
+inline void gatherBranches(HalfbandLanes<N / 2>& lanes, const HalfbandFilter<N>& filter) {
+  for (int s = 0; s < N / 2; ++s) {
+    lanes.coefficients[s] = both(filter.coefficients[2 * s], filter.coefficients[2 * s + 1]);
+    lanes.inputStates[s] = both(filter.inputStates[2 * s], filter.inputStates[2 * s + 1]);
+    lanes.outputStates[s] = both(filter.outputStates[2 * s], filter.outputStates[2 * s + 1]);
+  }
 }
 
 template <int N>
-inline Lanes branchMean(const HalfbandLanes<N>&, Lanes e, Lanes o) {
-  return roundToFloat(mul(broadcast(0.5), add(e, o)));
+inline void scatterBranches(const HalfbandLanes<N / 2>& lanes, HalfbandFilter<N>& filter) {
+  for (int s = 0; s < N / 2; ++s) {
+    filter.inputStates[2 * s] = static_cast<float>(leftLane(lanes.inputStates[s]));
+    filter.inputStates[2 * s + 1] = static_cast<float>(rightLane(lanes.inputStates[s]));
+    filter.outputStates[2 * s] = static_cast<float>(leftLane(lanes.outputStates[s]));
+    filter.outputStates[2 * s + 1] = static_cast<float>(rightLane(lanes.outputStates[s]));
+  }
 }
+
+// Two consecutive higher-rate samples, the earlier in lane 0 and the later
+// in lane 1, as a filter's branches in lanes take them: branch 0 the later,
+// branch 1 the earlier.
+inline Lanes branchInputs(Lanes pair) { return _mm_shuffle_pd(pair, pair, 1); }
+
+// The mean of the branches' outputs in lanes, rounded to float, in both lanes.
+inline Lanes branchesMean(Lanes v) { return branchMean(v, _mm_shuffle_pd(v, v, 1)); }
 
 }  // namespace tamzor::dsp
