@@ -8,9 +8,13 @@
 // 1 at its peak. The cabinet stage made from it turns a short block into
 // finite output no louder than the response's absolute sum allows.
 //
-// Input: one byte of options (bits 0-1 both set: normalised, which costs a
-// long transform and so gets a quarter of the inputs; bits 2-3 the render's
-// rate: 44.1, 48, 22.05 or 96 kHz), then the file's bytes.
+// Normalising takes a transform of at least 32768 points and resampling a
+// long filter, each many times what the rest of a run costs, so each gets a
+// share of the inputs, chosen by a hash of the whole input so that a mutated
+// file does not simply inherit its parent's choice: an eighth are
+// normalised; a quarter are rendered at 44.1 or 96 kHz, and resampled unless
+// the file has that rate; the rest at the file's own rate, as a render with
+// a response recorded for it does.
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +22,7 @@
 #include "InputFile.h"
 #include "cabinet/CabinetResponse.h"
 #include "cabinet/CabinetStage.h"
+#include "files/SoundFile.h"
 
 namespace {
 
@@ -55,11 +60,15 @@ void checkStage(const CabinetResponse& response) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   static InputFile file("response.wav");
-  static constexpr int rates[] = {44100, 48000, 22050, 96000};
-  if (size < 1) return 0;
-  const bool normalise = (bytes[0] & 3) == 3;
-  const int rate = rates[(bytes[0] >> 2) & 3];
-  const std::string& path = file.write(bytes + 1, size - 1);
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  const bool normalise = (hash & 7) == 0;
+  const std::string& path = file.write(bytes, size);
+  int rate = (hash & 32) != 0 ? 96000 : 44100;
+  if ((hash & 24) != 0) {
+    tamzor::cli::Outcome<tamzor::cli::SoundFileReader> reader = tamzor::cli::SoundFileReader::open(path);
+    if (reader) rate = reader->sampleRate();
+  }
 
   tamzor::cli::Outcome<CabinetResponse> loaded = tamzor::cli::loadResponseFile(path, rate, normalise);
   if (!loaded) {
