@@ -11,7 +11,7 @@
 # The names and the version are the project's (build/identity.sh). Builds the
 # release configuration (scripts/setup.sh) and the Windows DLLs
 # (scripts/build-windows.sh), and checks the Debian package with lintian,
-# which must report no error.
+# which must report no error and no hardening tag.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -38,10 +38,17 @@ echo "package: dist/$deb"
 dpkg-deb --info "dist/$deb" | sed -n 's/^ \(Package\|Version\|Depends\|Installed-Size\):/  \1:/p'
 
 echo "package: lintian dist/$deb"
-lintian --fail-on error --display-info "dist/$deb" | sed 's/^/  /' || {
+report=$(lintian --fail-on error --display-info "dist/$deb") || {
+  sed 's/^/  /' <<<"$report"
   echo "package: lintian reports errors" >&2
   exit 1
 }
+[ -z "$report" ] || sed 's/^/  /' <<<"$report"
+# Built with the hardening of Debian's own packages (cmake/Hardening.cmake).
+if grep -q 'hardening-' <<<"$report"; then
+  echo "package: lintian finds a program or library built without hardening" >&2
+  exit 1
+fi
 
 # --- The Windows zip --------------------------------------------------------
 scripts/build-windows.sh >/dev/null

@@ -7,6 +7,8 @@
 #   exactly clap_entry);
 # - it imports only system DLLs (its C++ runtime is linked in statically);
 # - its machine type is x86-64 or i386;
+# - it asks for address space randomisation (64-bit wide on x64) and no
+#   execution from data pages;
 # - its version resource names the product (the effect name of its
 #   configuration) and the vendor;
 # - with --x87: no SSE or SSE2 instruction anywhere in its code.
@@ -51,6 +53,16 @@ check "imports only system DLLs ($imports)${foreign:+; not system: $foreign}" $?
 file_format=$("$objdump" -f "$dll" | awk '/file format/{print $NF}')
 [ "$file_format" = "$format" ]
 check "machine type $format (found: $file_format)" $?
+
+# Loaded at a random address and never run from data pages
+# (cmake/Hardening.cmake), with the 64-bit address space on x64.
+wanted_flags="DYNAMIC_BASE NX_COMPAT"
+if [ "$arch" = x64 ]; then wanted_flags="HIGH_ENTROPY_VA $wanted_flags"; fi
+characteristics=$(awk '/^DllCharacteristics/{found=1; next} found && /^\t\t/{print $1; next} found{exit}' <<<"$headers" |
+  tr '\n' ' ')
+missing_flags=$(for flag in $wanted_flags; do grep -qw "$flag" <<<"$characteristics" || echo "$flag"; done)
+[ -z "$missing_flags" ]
+check "DLL characteristics $wanted_flags${missing_flags:+ (missing: $(tr '\n' ' ' <<<"$missing_flags"))}" $?
 
 # The resource's texts are UTF-16; each value follows its key.
 product=$TAMZOR_EFFECT_NAME_SSE2

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <iterator>
@@ -69,7 +70,8 @@ TEST(BatchRender, TakesOnSeveralThreadsMatchTheSameTakeRenderedAlone) {
     EXPECT_GT(alone.size(), 1000u);
     EXPECT_TRUE(alone == bytes(directory + "/many/" + name)) << name;
   }
-  std::system(("rm -rf '" + directory + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "host/cli/render/PendingOutputFile.h"
@@ -21,7 +22,10 @@ protected:
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory = pattern;
   }
-  void TearDown() override { std::system(("rm -rf '" + directory + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
 
   std::vector<std::string> entries() const {
     std::vector<std::string> names;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,7 +82,8 @@ void ToolFixture::SetUp() {
 }
 
 void ToolFixture::TearDown() {
-  if (!directory.empty()) std::system(("rm -rf " + shellQuoted(directory)).c_str());
+  std::error_code ignored;
+  if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
 }
 
 ToolRun ToolFixture::run(const std::vector<std::string>& arguments, const std::string& environment) const {

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the chunk operations: a program or bank chunk of any size and
-// contents goes to effSetChunk, then everything is read back (both chunks,
-// every parameter and its texts, every program name) and a block is
-// processed, in the loaded program and in every other one. A refused chunk
-// must change nothing; an accepted one must leave consistent state: every
-// parameter finite, the current values equal to the program record's, and
-// each remembered value of the selected channel equal to its parameter.
+// contents goes to effSetChunk. A refused chunk must change nothing: the
+// bank, the program and every parameter stay as they were. An accepted one
+// must leave consistent state in every program it changed: every parameter
+// finite, the current values equal to the program record's, each remembered
+// value of the selected channel equal to its parameter, every text within
+// its bound, and a short block processed there finite and within what the
+// amp can give. Programs the chunk left as they were are not visited again.
 //
 // Input: one byte of options (bit 0 program or bank chunk, bit 1 stereo,
 // bit 2 HighQ, bits 4-7 the program selected first), then the chunk bytes.
 #include <cstring>
 
 #include "FuzzHost.h"
+#include "KeptEffect.h"
 
 namespace {
 
@@ -87,9 +89,27 @@ void readEverything(AEffect* effect) {
   readChunk(effect, false);
 }
 
+// Processes one short block of a quiet sine and checks what comes out.
+void processShortBlock(AEffect* effect) {
+  constexpr std::size_t frames = 32;
+  float left[frames], right[frames];
+  for (std::size_t i = 0; i < frames; ++i) {
+    left[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    right[i] = -left[i];
+  }
+  float* inputs[] = {left, right};
+  effect->processReplacing(effect, inputs, inputs, static_cast<VstInt32>(frames));
+  for (std::size_t i = 0; i < frames; ++i) {
+    check(std::isfinite(left[i]) && std::isfinite(right[i]), "an output sample is not finite");
+    check(std::fabs(left[i]) < 100.0f && std::fabs(right[i]) < 100.0f,
+          "an output sample is louder than the amp can be");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  static KeptEffect kept;
   if (size < 1) return 0;
   const std::uint8_t options = bytes[0];
   const bool preset = (options & 1) != 0;
@@ -97,11 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // The host's bytes, exactly as many as it says.
   const std::vector<unsigned char> chunk(bytes + 1, bytes + size);
 
-  AEffect* effect = createEffect();
+  AEffect* effect = kept.reset();
   effect->setParameter(effect, 10, (options & 2) != 0 ? 1.0f : 0.0f);
   effect->setParameter(effect, 11, (options & 4) != 0 ? 1.0f : 0.0f);
   dispatch(effect, effSetProgram, 0, selected);
   const std::vector<unsigned char> bankBefore = readChunk(effect, false);
+  float parametersBefore[13];
+  for (VstInt32 index = 0; index < 13; ++index) parametersBefore[index] = effect->getParameter(effect, index);
 
   const VstIntPtr answer = dispatch(effect, effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(chunk.size()),
                                     const_cast<unsigned char*>(chunk.data()));
@@ -109,30 +131,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   check(dispatch(effect, effGetProgram) == selected, "a chunk changed the current program");
   if (answer == 0) {
     check(readChunk(effect, false) == bankBefore, "a refused chunk changed the bank");
-  } else {
-    check(chunk.size() == (preset ? kProgramSize : kBankSize), "a chunk of the wrong size was taken");
+    for (VstInt32 index = 0; index < 13; ++index) {
+      const float value = effect->getParameter(effect, index);
+      check(std::memcmp(&value, &parametersBefore[index], sizeof value) == 0, "a refused chunk changed a parameter");
+    }
+    return 0;
   }
+  check(chunk.size() == (preset ? kProgramSize : kBankSize), "a chunk of the wrong size was taken");
 
-  // Two blocks in every program, the loaded one first.
-  std::vector<float> left(64), right(64);
-  for (int step = 0; step <= 10; ++step) {
-    if (step > 0) dispatch(effect, effSetProgram, 0, step - 1);
+  // The loaded program first, then every other one the chunk changed.
+  const std::vector<unsigned char> bankAfter = readChunk(effect, false);
+  for (VstInt32 step = 0; step <= 10; ++step) {
+    const VstInt32 program = step == 0 ? selected : step - 1;
+    if (step > 0) {
+      const std::size_t offset = static_cast<std::size_t>(program) * kProgramSize;
+      if (program == selected || std::memcmp(bankAfter.data() + offset, bankBefore.data() + offset, kProgramSize) == 0)
+        continue;
+      dispatch(effect, effSetProgram, 0, program);
+    }
     checkConsistent(effect);
     readEverything(effect);
-    for (std::size_t i = 0; i < left.size(); ++i) {
-      left[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
-      right[i] = -left[i];
-    }
-    float* inputs[] = {left.data(), right.data()};
-    for (int block = 0; block < 2; ++block) {
-      effect->processReplacing(effect, inputs, inputs, static_cast<VstInt32>(left.size()));
-      for (std::size_t i = 0; i < left.size(); ++i) {
-        check(std::isfinite(left[i]) && std::isfinite(right[i]), "an output sample is not finite");
-        check(std::fabs(left[i]) < 100.0f && std::fabs(right[i]) < 100.0f,
-              "an output sample is louder than the amp can be");
-      }
-    }
+    processShortBlock(effect);
   }
-  check(dispatch(effect, effClose) == 1, "effClose through the record answers 1");
   return 0;
 }

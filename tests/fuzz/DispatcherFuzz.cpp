@@ -5,16 +5,22 @@
 // samples. Pointers follow each opcode's contract, as a real host's do: a
 // buffer of the documented size where the opcode needs one, null or an odd
 // value where it does not. The editor has no display here, so opening it
-// must fail cleanly.
+// must fail cleanly. A run processes at most 512 frames in all, in blocks
+// of any size up to that (the model steps any block in runs of 32 samples),
+// so that the cheap calls, where sequences differ, take most of the time.
 #include <array>
 #include <cstring>
 #include <string>
 
 #include "FuzzHost.h"
+#include "KeptEffect.h"
 
 namespace {
 
 using namespace tamzor::fuzz;
+
+KeptEffect kept;
+constexpr long kFramesPerRun = 512;
 
 // Text the plug-in writes for these opcodes fits this many bytes, terminator
 // included; the rest of the host's buffer must stay untouched.
@@ -47,7 +53,7 @@ struct alignas(16) Record {
 void callDispatcher(AEffect* effect, FuzzedDataProvider& data) {
   VstInt32 opcode =
       data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-2, 82) : data.ConsumeIntegral<VstInt32>();
-  if (opcode == effClose) opcode = effEditClose;  // closing ends the run, see below
+  if (opcode == effClose) opcode = effEditClose;  // the kept effect is closed at exit
   const VstInt32 index =
       data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-2, 14) : data.ConsumeIntegral<VstInt32>();
   VstIntPtr value =
@@ -105,6 +111,7 @@ void callDispatcher(AEffect* effect, FuzzedDataProvider& data) {
       break;
   }
 
+  if (opcode == effSetSampleRate) kept.noteRateAnnounced();
   const VstIntPtr answer = dispatch(effect, opcode, index, value, ptr, opt);
 
   if (const std::size_t bound = textBound(opcode); bound > 0) {
@@ -132,9 +139,9 @@ void callDispatcher(AEffect* effect, FuzzedDataProvider& data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
-  AEffect* effect = createEffect();
+  AEffect* effect = kept.reset();
   int steps = 0;
-  long framesLeft = 70000;
+  long framesLeft = kFramesPerRun;
   while (data.remaining_bytes() > 0 && ++steps < 64) {
     switch (data.ConsumeIntegralInRange<int>(0, 7)) {
       case 0:
@@ -154,13 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         break;
       }
       case 4:
+        kept.noteRateAnnounced();
         dispatch(effect, effSetSampleRate, 0, 0, nullptr, hostileRate(data));
         break;
       case 5:
       case 6: {
-        // Blocks up to 65536 frames, but not so many that a run slows to a crawl.
         const VstInt32 frames = hostileFrames(data);
-        if (frames > 0 && (framesLeft -= frames) < 0) break;
+        if (frames > framesLeft) break;
+        if (frames > 0) framesLeft -= frames;
         processBlock(effect, data, frames);
         break;
       }
@@ -179,6 +187,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       }
     }
   }
-  check(dispatch(effect, effClose) == 1, "effClose through the record answers 1");
   return 0;
 }

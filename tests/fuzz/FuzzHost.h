@@ -66,11 +66,13 @@ inline float hostileRate(FuzzedDataProvider& data) {
   return data.ConsumeFloatingPoint<float>();
 }
 
-// A block size a hostile host might pass, from nothing to huge.
+// A block size a hostile host might pass: nothing, negative, or up to 512
+// frames, beyond any block size it announced.
 inline VstInt32 hostileFrames(FuzzedDataProvider& data) {
-  static constexpr VstInt32 table[] = {0, 1, 2, 3, 31, 32, 33, 64, 255, 512, 513, 4096, 65536, -1, -512, INT32_MIN};
+  static constexpr VstInt32 table[] = {0,  1,   2,   3,   31,  32,  33, 63,   64,
+                                       65, 255, 256, 257, 511, 512, -1, -512, INT32_MIN};
   if (data.ConsumeBool()) return data.PickValueInArray(table);
-  return data.ConsumeIntegralInRange<VstInt32>(-4, 2048);
+  return data.ConsumeIntegralInRange<VstInt32>(-4, 512);
 }
 
 // Processes one block with hostile samples (a short pattern from the input,

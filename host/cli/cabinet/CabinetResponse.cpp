@@ -17,6 +17,7 @@ namespace {
 constexpr double trailingFloor = 1e-6;  // -120 dB of the peak
 constexpr double fadeSeconds = 0.010;
 constexpr int analysisLeast = 1 << 15;
+constexpr long responseReadFrames = 1 << 14;
 
 double peakOf(const std::vector<std::vector<double>>& channels) {
   double peak = 0.0;
@@ -153,10 +154,19 @@ Outcome<CabinetResponse> loadResponseFile(const std::string& path, int sampleRat
   if (reader->frames() <= 0) return fileFailure(what + " is empty");
   const auto longestRead = static_cast<long long>(4.0 * longestResponseSeconds * reader->sampleRate()) + 1;
   const long long frames = std::min(reader->frames(), longestRead);
-  std::vector<float> interleaved(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-  Outcome<long> got = reader->read(interleaved.data(), static_cast<long>(frames));
-  if (!got) return got.failure();
-  interleaved.resize(static_cast<std::size_t>(*got) * static_cast<std::size_t>(channels));
+  // A piece at a time: the header's frame count is only a claim, and a short
+  // file claiming seconds should not cost seconds' worth of memory.
+  std::vector<float> interleaved;
+  for (long long left = frames; left > 0;) {
+    const long piece = static_cast<long>(std::min<long long>(left, responseReadFrames));
+    const std::size_t at = interleaved.size();
+    interleaved.resize(at + static_cast<std::size_t>(piece) * static_cast<std::size_t>(channels));
+    Outcome<long> got = reader->read(interleaved.data() + at, piece);
+    if (!got) return got.failure();
+    interleaved.resize(at + static_cast<std::size_t>(*got) * static_cast<std::size_t>(channels));
+    if (*got < piece) break;
+    left -= piece;
+  }
   for (float sample : interleaved)
     if (!std::isfinite(sample))
       return fileFailure(what + " holds samples that are not finite numbers (NaN or infinity)");
