@@ -3,10 +3,10 @@
 # Builds the three Windows DLLs (scripts/build-windows.sh) and tests them:
 # - every DLL: exports, imports, machine type and version resource; the 32-bit
 #   x87 one also has no SSE instruction (scripts/lib/check-windows-dll.sh);
-# - x64: the plug-in's ABI tests and ABI transcript, the host layer's, the
-#   model's, the toolkit's and the editor's tests, the concurrency stress test
-#   and the golden render, cross-built and run under wine64 in a private wine
-#   prefix;
+# - x64: the plug-in's ABI tests and ABI transcript, the core's, the host
+#   layer's, the model's, the toolkit's and the editor's tests, the
+#   concurrency stress test and the golden render, cross-built and run
+#   under wine64 in a private wine prefix;
 # - the x64 CLAP plug-in: its exports and imports, and its tests (our CLAP
 #   test host built for Windows) under wine64;
 # - the x64 VST 3 plug-in: its tests (our VST 3 test host built for Windows)
@@ -37,7 +37,7 @@ echo " x64 CLAP"
 scripts/lib/check-windows-dll.sh "$build_root/x64/identity.sh" "dist/windows/x64/$TAMZOR_CLAP_MODULE_NAME.clap" x64 --clap ||
   failed=1
 
-cmake --build "$x64" --target plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests \
+cmake --build "$x64" --target core_tests plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests \
   tamzor_gui_tests tamzor_editor_tests golden_render clap_tests vst3_tests
 
 # The prefix is created once (wine's first start takes a while) and kept

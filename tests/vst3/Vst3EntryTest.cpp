@@ -14,10 +14,20 @@ namespace {
 
 using Vst3EntryTest = Vst3Fixture;
 
+// The id's sixteen bytes as hex digits, in the order the identity writes
+// them. Outside Windows the bytes are stored in that order, each of the four
+// words most significant byte first; on Windows the id is a COM GUID, whose
+// first word and the two half-words after it are stored least significant
+// byte first.
 std::string hex(const char* bytes) {
+#if defined(_WIN32)
+  constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+#else
+  constexpr int kOrder[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+#endif
   std::string out;
   char digits[3];
-  for (int i = 0; i < 16; ++i) {
+  for (int i : kOrder) {
     std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(bytes[i]));
     out += digits;
   }
@@ -39,11 +49,7 @@ TEST_F(Vst3EntryTest, TheFactoryDescribesOneAudioEffect) {
   EXPECT_STREQ(cls.vendor, "Quenn Plugins");
   EXPECT_STREQ(cls.version, TAMZOR_IDENTITY_VERSION);
   EXPECT_EQ(cls.cardinality, PClassInfo::kManyInstances);
-#if !defined(_WIN32)
-  // Outside Windows the id's bytes are its four words, most significant
-  // byte first: the identity's digits as written.
   EXPECT_EQ(hex(cls.cid), TAMZOR_IDENTITY_VST3_CLASS_ID);
-#endif
   PClassInfo plain{};
   ASSERT_EQ(factory.getClassInfo(0, &plain), kResultOk);
   EXPECT_EQ(std::memcmp(plain.cid, cls.cid, 16), 0);
