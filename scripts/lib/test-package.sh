@@ -63,8 +63,8 @@ check "the VST 3 bundle is in the root's /usr/lib/vst3 with its moduleinfo.json"
 # The LV2 bundle where LV2 hosts look, found there by Debian's lilv.
 check "the LV2 bundle is in the root's /usr/lib/lv2" test -s "$root/usr/lib/lv2/$TAMZOR_LV2_BUNDLE_NAME.lv2/manifest.ttl"
 if command -v lv2info >/dev/null; then
-  check "lv2info finds the installed LV2 plug-in" \
-    bash -c "env -u LV2_PATH lv2info '$TAMZOR_LV2_URI' | grep -qF '$TAMZOR_EFFECT_NAME_SSE2'"
+  check "lv2info finds the LV2 plug-in in the root's /usr/lib/lv2" \
+    bash -c "LV2_PATH='$root/usr/lib/lv2' lv2info '$TAMZOR_LV2_URI' | grep -qF '$TAMZOR_EFFECT_NAME_SSE2'"
 fi
 # A DI-like 110 Hz sine at -21 dBFS through the closed 4x12, at the default
 # settings and output format: the first render a user makes.

@@ -20,9 +20,9 @@
 
 #include "FuzzHost.h"
 #include "InputFile.h"
-#include "cabinet/CabinetResponse.h"
-#include "cabinet/CabinetStage.h"
-#include "files/SoundFile.h"
+#include "host/cli/cabinet/CabinetResponse.h"
+#include "host/cli/cabinet/CabinetStage.h"
+#include "host/cli/files/SoundFile.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "FuzzHost.h"
 #include "InputFile.h"
-#include "files/FileBytes.h"
-#include "files/PresetFile.h"
+#include "host/cli/files/FileBytes.h"
+#include "host/cli/files/PresetFile.h"
 #include "host/PluginHost.h"
-#include "session/PluginSettings.h"
+#include "host/cli/session/PluginSettings.h"
 
 namespace {
 

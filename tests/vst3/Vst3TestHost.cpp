@@ -85,7 +85,7 @@ tresult MemoryStream::read(void* buffer, int32 count, int32* done) {
   if (done != nullptr) *done = 0;
   if (failReads || count < 0) return kResultFalse;
   const std::size_t take = std::min({static_cast<std::size_t>(count), bytes.size() - at, piece});
-  std::memcpy(buffer, bytes.data() + at, take);
+  if (take > 0) std::memcpy(buffer, bytes.data() + at, take);
   at += take;
   if (done != nullptr) *done = static_cast<int32>(take);
   return kResultOk;
