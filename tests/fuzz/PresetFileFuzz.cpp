@@ -9,6 +9,7 @@
 // changes nothing, or leaves the plug-in in consistent state: the chunk it
 // then gives back is taken again unchanged, every parameter is finite, and a
 // short block processed there is finite and within what the amp can give.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -111,7 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   check(id.size() == 4 || id.size() == 10, "an identifier text of odd length");
   Outcome<PresetFile> again = decodePreset(encodePreset(preset), path);
   check(again.ok(), "an encoded preset is refused");
-  checkSameFields(preset, *again);
+  // Encoding keeps a terminator in each text field, so a text that filled its
+  // whole field when it was read comes back without its last character.
+  PresetFile written = preset;
+  written.programName.resize(std::min(written.programName.size(), tamzor::cli::programNameField - 1));
+  written.bankNote.resize(std::min(written.bankNote.size(), tamzor::cli::bankNoteField - 1));
+  checkSameFields(written, *again);
 
   if (!loaded) {
     const bool ours = preset.pluginId == plugin->effect()->uniqueID;

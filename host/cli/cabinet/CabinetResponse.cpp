@@ -125,6 +125,9 @@ Status prepareResponse(CabinetResponse& response, bool normalise, const std::str
     response.warnings.push_back(what + " lasts " + secondsText(seconds) + "; only its first " +
                                 secondsText(longestResponseSeconds) + " are used");
     truncateWithFade(response.channels, longest, response.sampleRate);
+    // What sounds may all lie past the part that is used.
+    if (peakOf(response.channels) == 0.0)
+      return fileFailure(what + " is silent in its first " + secondsText(longestResponseSeconds));
   }
   if (!normalise) return std::nullopt;
 
