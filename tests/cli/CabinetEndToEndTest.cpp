@@ -160,6 +160,10 @@ TEST_F(CabinetTest, UnusableResponsesAreRefusedAndNothingIsWritten) {
   writeResponse("nan.wav", 1, 44100, {0.5f, std::numeric_limits<float>::quiet_NaN(), 0.1f});
   writeResponse("inf.wav", 2, 44100, {0.5f, 0.5f, std::numeric_limits<float>::infinity(), 0.0f});
   writeResponse("three.wav", 3, 44100, std::vector<float>(30, 0.1f));
+  // Three seconds of silence, then sound: all of it past the two seconds used.
+  std::vector<float> late(44100 * 3 + 100, 0.0f);
+  late.back() = 0.5f;
+  writeResponse("late.wav", 1, 44100, late);
   std::ofstream(path("text.wav")) << "this is not a sound file";
   struct Case {
     const char* cab;
@@ -172,6 +176,7 @@ TEST_F(CabinetTest, UnusableResponsesAreRefusedAndNothingIsWritten) {
       {"nan.wav", 2, "not finite numbers"},
       {"inf.wav", 2, "not finite numbers"},
       {"three.wav", 2, "has 3 channels; only mono and stereo responses"},
+      {"late.wav", 2, "cabinet response 'late.wav' is silent in its first 2.00 s"},
       {"text.wav", 2, "cabinet response: cannot read 'text.wav'"},
       {"missing.wav", 2, "cabinet response: cannot read 'missing.wav'"},
       {"8x10", 1, "unknown cabinet '8x10' (built in: 4x12-closed, 2x12, 1x12-open"},
