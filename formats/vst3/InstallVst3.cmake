@@ -3,16 +3,12 @@
 # --install; tamzor_vst3_bundle, tamzor_vst3_module, tamzor_vst3_dir and
 # tamzor_strip are set before it):
 # - tamzor_vst3_dir when the build set TAMZOR_VST3_INSTALL_DIR;
-# - ~/.vst3 for a user's own install (see cmake/UserInstall.cmake);
+# - ~/.vst3 for a user's own install (see cmake/PluginInstallFolder.cmake);
 # - <prefix>/lib/vst3 otherwise (a system install: /usr/local/lib/vst3,
 #   /usr/lib/vst3 in the Debian package, and any staging tree).
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/PluginInstallFolder.cmake")
 if(NOT tamzor_vst3_dir)
-  include("${tamzor_source_dir}/cmake/UserInstall.cmake")
-  if(tamzor_user_install)
-    set(tamzor_vst3_dir "$ENV{HOME}/.vst3")
-  else()
-    set(tamzor_vst3_dir "${CMAKE_INSTALL_PREFIX}/lib/vst3")
-  endif()
+  tamzor_plugin_folder(tamzor_vst3_dir .vst3 lib/vst3)
 endif()
 get_filename_component(tamzor_vst3_name "${tamzor_vst3_bundle}" NAME)
 # A bundle installed before is replaced whole.
