@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "ClapFixture.h"
-#include "tests/support/X11Windows.h"
+#include "tests/support/X11HostWindow.h"
 #include "tests/support/XvfbServer.h"
 
 namespace claptest {
@@ -36,48 +32,16 @@ protected:
   void SetUp() override {
     ClapFixture::SetUp();
     if (!server->running()) GTEST_SKIP() << "no X server for the test: " << server->problem();
-    setenv("DISPLAY", server->displayName().c_str(), 1);
-    display = XOpenDisplay(server->displayName().c_str());
-    ASSERT_NE(display, nullptr);
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 700, 300, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    ASSERT_TRUE(hostWindow.open(*server));
   }
-
-  void TearDown() override {
-    if (display != nullptr) {
-      XDestroyWindow(display, parent);
-      XCloseDisplay(display);
-    }
-  }
-
-  int children() { return static_cast<int>(testsupport::childrenOf(display, parent).size()); }
 
   // The host's timers, about 40 times a second, until `done` or `rounds`.
   void pump(ClapTestHost& host, const std::function<bool()>& done, int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      XSync(display, False);
-      host.fireTimers();
-      if (done()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-  }
-
-  void moveTo(int x, int y) {
-    int rootX = 0, rootY = 0;
-    Window ignored = 0;
-    XTranslateCoordinates(display, parent, DefaultRootWindow(display), x, y, &rootX, &rootY, &ignored);
-    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
-    XSync(display, False);
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
-    XSync(display, False);
+    hostWindow.pump([&] { host.fireTimers(); }, done, rounds);
   }
 
   static editortest::XvfbServer* server;
-  Display* display = nullptr;
-  Window parent = 0;
+  testsupport::X11HostWindow hostWindow;
 };
 
 editortest::XvfbServer* ClapGuiX11Test::server = nullptr;
@@ -120,13 +84,13 @@ TEST_F(ClapGuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
   EXPECT_TRUE(gui->set_size(plugin, 660, 248));
   clap_window_t window{};
   window.api = CLAP_WINDOW_API_X11;
-  window.x11 = parent;
+  window.x11 = hostWindow.window();
   ASSERT_TRUE(gui->set_parent(plugin, &window));
   ASSERT_TRUE(gui->show(plugin));
   EXPECT_EQ(host->timerCount(), 1);
   pump(
       *host, [] { return false; }, 5);
-  ASSERT_EQ(children(), 1);
+  ASSERT_EQ(hostWindow.children(), 1);
 
   // Drag Drive up by 100 pixels, with the host's timer running between moves.
   const Change start{0, kDrive, 0.2};
@@ -134,13 +98,13 @@ TEST_F(ClapGuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
   pump(
       *host, [] { return false; }, 3);
   host->clearCalls();
-  moveTo(207, 198);
-  button(true);
+  hostWindow.moveTo(207, 198);
+  hostWindow.button(true);
   for (int step = 10; step <= 100; step += 10) {
-    moveTo(207, 198 - step);
+    hostWindow.moveTo(207, 198 - step);
     host->fireTimers();
   }
-  button(false);
+  hostWindow.button(false);
   pump(
       *host, [&] { return host->value(kDrive) > 0.69; }, 100);
   pump(
@@ -154,9 +118,9 @@ TEST_F(ClapGuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
   EXPECT_FLOAT_EQ(static_cast<float>(events[events.size() - 2].value), 0.7f);
 
   // The Channel switch: its own gesture, and the recalled settings.
-  moveTo(125, 205);
-  button(true);
-  button(false);
+  hostWindow.moveTo(125, 205);
+  hostWindow.button(true);
+  hostWindow.button(false);
   pump(
       *host, [&] { return host->value(kChannel) == 1.0; }, 100);
   events = host->flush();
@@ -166,14 +130,14 @@ TEST_F(ClapGuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
 
   // Hidden, shown again, destroyed: the window goes, and the timer with it.
   EXPECT_TRUE(gui->hide(plugin));
-  XSync(display, False);
-  EXPECT_EQ(children(), 0);
+  XSync(hostWindow.display(), False);
+  EXPECT_EQ(hostWindow.children(), 0);
   EXPECT_TRUE(gui->show(plugin));
-  XSync(display, False);
-  EXPECT_EQ(children(), 1);
+  XSync(hostWindow.display(), False);
+  EXPECT_EQ(hostWindow.children(), 1);
   gui->destroy(plugin);
-  XSync(display, False);
-  EXPECT_EQ(children(), 0);
+  XSync(hostWindow.display(), False);
+  EXPECT_EQ(hostWindow.children(), 0);
   EXPECT_EQ(host->timerCount(), 0);
   EXPECT_EQ(host->wrongThreadCalls(), 0);
 }

@@ -9,17 +9,14 @@
 #include <lv2/ui/ui.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/lv2/Lv2TestHost.h"
+#include "tests/support/X11HostWindow.h"
 #include "tests/support/X11Windows.h"
 #include "tests/support/XvfbServer.h"
 
@@ -89,20 +86,13 @@ protected:
   void SetUp() override {
     ASSERT_NE(uiDescriptor(), nullptr) << "cannot load the UI library of " TAMZOR_LV2_BUNDLE;
     if (!server->running()) GTEST_SKIP() << "no X server for the test: " << server->problem();
-    setenv("DISPLAY", server->displayName().c_str(), 1);
-    display = XOpenDisplay(server->displayName().c_str());
-    ASSERT_NE(display, nullptr);
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 700, 300, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    ASSERT_TRUE(hostWindow.open(*server));
+    display = hostWindow.display();
+    parent = hostWindow.window();
   }
 
   void TearDown() override {
     if (ui != nullptr) uiDescriptor()->cleanup(ui);
-    if (display != nullptr) {
-      XDestroyWindow(display, parent);
-      XCloseDisplay(display);
-    }
   }
 
   // Instantiates the UI with the features a full host offers.
@@ -128,34 +118,17 @@ protected:
 
   // The host's idle calls, about 40 times a second, until `done` or `rounds`.
   void pump(const std::function<bool()>& done, int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      XSync(display, False);
-      EXPECT_EQ(idle->idle(ui), 0);
-      if (done()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-  }
-
-  void moveTo(int x, int y) {
-    int rootX = 0, rootY = 0;
-    Window ignored = 0;
-    XTranslateCoordinates(display, parent, DefaultRootWindow(display), x, y, &rootX, &rootY, &ignored);
-    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
-    XSync(display, False);
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
-    XSync(display, False);
+    hostWindow.pump([&] { EXPECT_EQ(idle->idle(ui), 0); }, done, rounds);
   }
   // Drags the Drive knob up by `pixels`, the host idling between moves.
   void dragDrive(int pixels) {
-    moveTo(207, 198);
-    button(true);
+    hostWindow.moveTo(207, 198);
+    hostWindow.button(true);
     for (int step = 10; step <= pixels; step += 10) {
-      moveTo(207, 198 - step);
+      hostWindow.moveTo(207, 198 - step);
       EXPECT_EQ(idle->idle(ui), 0);
     }
-    button(false);
+    hostWindow.button(false);
   }
   float lastWriteTo(std::uint32_t port) const {
     for (auto it = record.writes.rbegin(); it != record.writes.rend(); ++it)
@@ -164,6 +137,7 @@ protected:
   }
 
   static editortest::XvfbServer* server;
+  testsupport::X11HostWindow hostWindow;
   Display* display = nullptr;
   Window parent = 0;
   Window panel = 0;
@@ -202,9 +176,9 @@ TEST_F(Lv2UiX11Test, ThePanelWritesTheSelectedChannelsPorts) {
 
   // A Channel click writes the Channel port, and the panel shows and edits
   // MCJ's pair: the next drag starts from MCJ's Drive.
-  moveTo(125, 205);
-  button(true);
-  button(false);
+  hostWindow.moveTo(125, 205);
+  hostWindow.button(true);
+  hostWindow.button(false);
   pump([&] { return lastWriteTo(portNamed("channel")) == 1.0f; }, 100);
   EXPECT_EQ(record.gestureOf(portNamed("channel")), (std::vector<std::string>{"touch", "write", "release"}));
   record.writes.clear();

@@ -6,17 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "Vst3Fixture.h"
-#include "tests/support/X11Windows.h"
+#include "tests/support/X11HostWindow.h"
 #include "tests/support/XvfbServer.h"
 
 namespace vst3test {
@@ -76,48 +72,16 @@ protected:
   void SetUp() override {
     Vst3Fixture::SetUp();
     if (!server->running()) GTEST_SKIP() << "no X server for the test: " << server->problem();
-    setenv("DISPLAY", server->displayName().c_str(), 1);
-    display = XOpenDisplay(server->displayName().c_str());
-    ASSERT_NE(display, nullptr);
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 700, 300, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    ASSERT_TRUE(hostWindow.open(*server));
   }
-
-  void TearDown() override {
-    if (display != nullptr) {
-      XDestroyWindow(display, parent);
-      XCloseDisplay(display);
-    }
-  }
-
-  int children() { return static_cast<int>(testsupport::childrenOf(display, parent).size()); }
 
   // The host's timers, about 40 times a second, until `done` or `rounds`.
   void pump(const std::function<bool()>& done, int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      XSync(display, False);
-      frame.fireTimers();
-      if (done()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-  }
-
-  void moveTo(int x, int y) {
-    int rootX = 0, rootY = 0;
-    Window ignored = 0;
-    XTranslateCoordinates(display, parent, DefaultRootWindow(display), x, y, &rootX, &rootY, &ignored);
-    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
-    XSync(display, False);
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
-    XSync(display, False);
+    hostWindow.pump([&] { frame.fireTimers(); }, done, rounds);
   }
 
   static editortest::XvfbServer* server;
-  Display* display = nullptr;
-  Window parent = 0;
+  testsupport::X11HostWindow hostWindow;
   HostFrame frame;
 };
 
@@ -154,23 +118,23 @@ TEST_F(Vst3GuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
   EXPECT_EQ(larger.bottom, 248);
 
   ASSERT_EQ(view->setFrame(&frame), kResultOk);
-  ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID), kResultOk);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(hostWindow.window()), kPlatformTypeX11EmbedWindowID), kResultOk);
   ASSERT_EQ(frame.timers.size(), 1u);
   EXPECT_LE(frame.periods[0], 50u);
   pump([] { return false; }, 5);
-  ASSERT_EQ(children(), 1);
+  ASSERT_EQ(hostWindow.children(), 1);
 
   // Drag Drive up by 100 pixels, with the host's timer running between moves.
   ASSERT_EQ(host->edit().setParamNormalized(kDrive, 0.2), kResultOk);
   pump([] { return false; }, 3);
   host->calls.clear();
-  moveTo(207, 198);
-  button(true);
+  hostWindow.moveTo(207, 198);
+  hostWindow.button(true);
   for (int step = 10; step <= 100; step += 10) {
-    moveTo(207, 198 - step);
+    hostWindow.moveTo(207, 198 - step);
     frame.fireTimers();
   }
-  button(false);
+  hostWindow.button(false);
   pump([&] { return host->edit().getParamNormalized(kDrive) > 0.69; }, 100);
   pump([] { return false; }, 4);
   EXPECT_FLOAT_EQ(static_cast<float>(host->edit().getParamNormalized(kDrive)), 0.7f);
@@ -181,9 +145,9 @@ TEST_F(Vst3GuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
   // The Channel switch: its own gesture, and the host reads the recalled
   // values again.
   host->calls.clear();
-  moveTo(125, 205);
-  button(true);
-  button(false);
+  hostWindow.moveTo(125, 205);
+  hostWindow.button(true);
+  hostWindow.button(false);
   pump([&] { return host->edit().getParamNormalized(kChannel) == 1.0; }, 100);
   EXPECT_EQ(gestureOf(host->calls, kChannel), (std::vector<std::string>{"beginEdit", "performEdit", "endEdit"}));
   EXPECT_NE(std::find_if(host->calls.begin(), host->calls.end(),
@@ -193,8 +157,8 @@ TEST_F(Vst3GuiX11Test, ThePanelEmbedsAndItsGesturesReachTheHost) {
 
   // Removed, the window goes, and the timer with it.
   EXPECT_EQ(view->removed(), kResultOk);
-  XSync(display, False);
-  EXPECT_EQ(children(), 0);
+  XSync(hostWindow.display(), False);
+  EXPECT_EQ(hostWindow.children(), 0);
   EXPECT_TRUE(frame.timers.empty());
   view->setFrame(nullptr);
   view->release();
