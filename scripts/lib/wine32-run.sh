@@ -19,34 +19,41 @@ export WINEDLLOVERRIDES='mscoree,mshtml=;winedevice.exe,plugplay.exe,winemenubui
 wine=("$root/lib/wine/wine-preloader" "$root/lib/wine/wine")
 mkdir -p "$root/logs"
 
+# The desktop window, which every window needs, is explorer.exe's. Made by
+# the first program that opens a window, it may not be ready within the ten
+# seconds wine waits for it under emulation; and under qemu-i386,
+# explorer.exe's RPC server thread faults soon after the desktop is made
+# (qemu gives wine no trap number for the fault, so wine cannot handle it)
+# and, sooner or later, takes the desktop with it. So the desktop is made
+# here, before the programs start; for a program that found none, the wine
+# server starts afresh (a new explorer.exe would take the remains of the old
+# desktop for a desktop that is there, and end) and the desktop is made again.
+# An explorer.exe that ends without having made the desktop is started again,
+# at most three times in all; if none makes it, the programs' own windows
+# start it again.
+make_desktop() {
+  local attempt explorer ready
+  for attempt in 1 2 3; do
+    WINEDEBUG=+explorer "${wine[@]}" explorer.exe /desktop >"$root/logs/explorer.log" 2>&1 </dev/null &
+    explorer=$!
+    ready=
+    for _ in $(seq 120); do
+      kill -0 $explorer 2>/dev/null || break
+      if [ -z "$ready" ] && grep -q initialize_display_settings "$root/logs/explorer.log"; then ready=$SECONDS; fi
+      if [ -n "$ready" ] && [ $((SECONDS - ready)) -ge 15 ]; then break; fi
+      sleep 1
+    done
+    if [ -n "$ready" ] || grep -q initialize_display_settings "$root/logs/explorer.log"; then return 0; fi
+    echo "wine32-run: explorer.exe ended without making the desktop (attempt $attempt of 3)" >&2
+  done
+}
+
 case ${1:-} in
   --start)
     mkdir -p "$WINEPREFIX"
     "$root/lib/wine/wineserver" -p
     "${wine[@]}" wineboot -i >"$root/logs/wineboot.log" 2>&1 </dev/null
-    # The desktop window, which every window needs, is explorer.exe's. Made
-    # by the first program that opens a window, it may not be ready within
-    # the ten seconds wine waits for it under emulation, and explorer.exe
-    # ends soon after it has made it (a service it asks for is disabled), so
-    # it is made here, and the programs start once explorer.exe has ended or
-    # had its time.
-    # An explorer.exe that ends without having made the desktop is started
-    # again, at most three times in all (it may have crashed under emulation,
-    # or found a desktop that wineboot's processes had made); if none makes
-    # it, the programs' own windows start it again.
-    for attempt in 1 2 3; do
-      WINEDEBUG=+explorer "${wine[@]}" explorer.exe /desktop >"$root/logs/explorer.log" 2>&1 </dev/null &
-      explorer=$!
-      ready=
-      for _ in $(seq 120); do
-        kill -0 $explorer 2>/dev/null || break
-        if [ -z "$ready" ] && grep -q initialize_display_settings "$root/logs/explorer.log"; then ready=$SECONDS; fi
-        if [ -n "$ready" ] && [ $((SECONDS - ready)) -ge 15 ]; then break; fi
-        sleep 1
-      done
-      if [ -n "$ready" ] || grep -q initialize_display_settings "$root/logs/explorer.log"; then break; fi
-      echo "wine32-run: explorer.exe ended without making the desktop (attempt $attempt of 3)" >&2
-    done
+    make_desktop
     exit 0
     ;;
   --stop)
@@ -60,12 +67,17 @@ esac
 # or a GoogleTest program that did not report all its tests passed, is a
 # failure whatever the status. Under qemu-i386, wine itself now and then
 # loses its connection to the wine server or crashes in its own code ("wine
-# client error", an unhandled exception, glibc's stack check): a program
-# that died that way, and only that way, is started again, up to three
-# times in all. A test that fails, or a program that ends with an error of
-# its own, is never run again.
+# client error", an unhandled exception, glibc's stack check), and a window
+# may find no desktop (the test programs say "[ desktop  ] no window"): a
+# program that failed that way, and only that way, is started again (after
+# the desktop is made afresh for the second), up to three times in all. A test
+# that fails for any other reason, or a program that ends with an error of its
+# own, is never run again.
 died_inside_wine() {
   grep -qE '^wine: Unhandled|wine client error|^\*\*\* stack smashing detected|^qemu: uncaught target signal' "$1"
+}
+found_no_desktop() {
+  grep -q '^\[ desktop  \] no desktop' "$1"
 }
 log=$(mktemp "$root/logs/run.XXXXXX")
 for attempt in 1 2 3; do
@@ -76,6 +88,17 @@ for attempt in 1 2 3; do
     echo "wine32-run: the program died inside wine (attempt $attempt of 3)" >&2
     status=1
     [ $attempt -lt 3 ] && continue
+  elif found_no_desktop "$log"; then
+    echo "wine32-run: the program found no desktop (attempt $attempt of 3); explorer.exe said at last:" >&2
+    grep -v desktop_wnd_proc "$root/logs/explorer.log" | tail -n 8 >&2
+    status=1
+    if [ $attempt -lt 3 ]; then
+      "$root/lib/wine/wineserver" -k 2>/dev/null
+      "$root/lib/wine/wineserver" -w
+      "$root/lib/wine/wineserver" -p </dev/null >/dev/null 2>&1
+      make_desktop
+      continue
+    fi
   elif [ $status -eq 0 ] && grep -q '^Running main() from .*gtest_main' "$log" &&
     { ! grep -q '^\[  PASSED  \]' "$log" || grep -q '^\[  FAILED  \]' "$log"; }; then
     echo "wine32-run: the test program did not report all its tests passed" >&2

@@ -55,18 +55,25 @@ HWND makeParent() {
   // Every top-level window needs the desktop window, which wine's
   // explorer.exe makes. Under emulation that process may have ended or may
   // not be up within the time wine gives it, and the window is refused;
-  // each new attempt starts it again.
+  // each new attempt starts it again. A run that found none says so in the
+  // words its runner looks for ("no desktop"), and the runner makes the
+  // desktop afresh and runs the program again.
   HWND parent = nullptr;
-  for (int attempt = 1; attempt <= 10 && parent == nullptr; ++attempt) {
+  constexpr int kAttempts = 12;
+  for (int attempt = 1; attempt <= kAttempts && parent == nullptr; ++attempt) {
     parent = CreateWindowExW(0, L"TamzorTestHost", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     if (parent == nullptr) {
-      std::fprintf(stderr, "[ desktop  ] no window on attempt %d (error %lu); trying again\n", attempt,
-                   static_cast<unsigned long>(GetLastError()));
-      Sleep(2000);
+      const unsigned long error = GetLastError();
+      const HWND desktop = GetDesktopWindow();
+      std::fprintf(stderr, "[ desktop  ] no window on attempt %d of %d (error %lu, desktop %p%s); trying again\n",
+                   attempt, kAttempts, error, static_cast<void*>(desktop),
+                   desktop != nullptr && IsWindow(desktop) ? "" : ", gone");
+      Sleep(3000);
     }
   }
+  if (parent == nullptr) std::fprintf(stderr, "[ desktop  ] no desktop: no top-level window could be made\n");
   if (parent != nullptr) {
     ShowWindow(parent, SW_SHOW);
     UpdateWindow(parent);
