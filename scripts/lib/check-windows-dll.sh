@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a Windows DLL of the plug-in as a host's loader sees it:
-#   scripts/lib/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87|--clap]
+#   scripts/lib/check-windows-dll.sh IDENTITY DLL x64|x86 [--x87|--clap|--vst3]
 # IDENTITY is the identity.sh of a configured build tree.
 # - it exports exactly VSTPluginMain and main (with --clap, the CLAP plug-in:
-#   exactly clap_entry);
+#   exactly clap_entry; with --vst3, the VST 3 module: exactly
+#   GetPluginFactory, InitDll and ExitDll);
 # - it imports only system DLLs (its C++ runtime is linked in statically);
 # - its machine type is x86-64 or i386;
 # - it asks for address space randomisation (64-bit wide on x64) and no
@@ -37,6 +38,9 @@ exports=$(awk '/\[Ordinal\/Name Pointer\] Table/{table=1; next} table && /^\t\[/
 if [ "$x87" = --clap ]; then
   [ "$exports" = "clap_entry " ]
   check "exports exactly clap_entry (found: $exports)" $?
+elif [ "$x87" = --vst3 ]; then
+  [ "$exports" = "ExitDll GetPluginFactory InitDll " ]
+  check "exports exactly GetPluginFactory, InitDll and ExitDll (found: $exports)" $?
 else
   [ "$exports" = "VSTPluginMain main " ]
   check "exports exactly VSTPluginMain and main (found: $exports)" $?

@@ -36,6 +36,10 @@ x64=$build_root/x64
 echo " x64 CLAP"
 scripts/lib/check-windows-dll.sh "$build_root/x64/identity.sh" "dist/windows/x64/$TAMZOR_CLAP_MODULE_NAME.clap" x64 --clap ||
   failed=1
+echo " x64 VST 3"
+vst3_bundle=dist/windows/x64/$TAMZOR_VST3_MODULE_NAME.vst3
+scripts/lib/check-windows-dll.sh "$build_root/x64/identity.sh" \
+  "$vst3_bundle/Contents/x86_64-win/$TAMZOR_VST3_MODULE_NAME.vst3" x64 --vst3 || failed=1
 
 cmake --build "$x64" --target core_tests plugin_tests plugin_abi_transcript host_tests dsp_tests threads_tests \
   tamzor_gui_tests tamzor_editor_tests golden_render clap_tests vst3_tests
