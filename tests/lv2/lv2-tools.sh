@@ -43,6 +43,16 @@ has() { grep -qF -- "$1" "$work/info.txt" || fail "lv2info lacks '$1'"; }
 has "Name:              $name"
 has "Author:            $vendor"
 has "Class:             Amplifier Plugin"
+# A release: hosts take an odd minor or micro version, or minor version 0,
+# for a development build.
+version_of() {
+  sordi "$bundle"/*.ttl 2>/dev/null | awk -v property="<http://lv2plug.in/ns/lv2core#$1>" \
+    -v plugin="<$uri>" '$1 == plugin && $2 == property {gsub(/"/, "", $3); sub(/\^\^.*/, "", $3); print $3}'
+}
+minor=$(version_of minorVersion)
+micro=$(version_of microVersion)
+[ -n "$minor" ] && [ -n "$micro" ] && [ "$minor" -gt 0 ] && [ $((minor % 2)) -eq 0 ] && [ $((micro % 2)) -eq 0 ] ||
+  fail "version $minor.$micro is not a release's (an even minor version above 0, an even micro version)"
 audio=$(grep -c "lv2core#AudioPort" "$work/info.txt")
 control=$(grep -c "lv2core#ControlPort" "$work/info.txt")
 [ "$audio" -eq 4 ] || fail "$audio audio ports, not 4"
