@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ClapFixture.h"
-#include "formats/clap/StateFormat.h"
+#include "core/StateFormat.h"
 
 namespace claptest {
 namespace {
@@ -45,7 +45,7 @@ TEST_F(ClapStateTest, ASavedStateLoadsIntoAFreshInstance) {
   auto original = configured(*module);
   std::vector<std::uint8_t> saved;
   ASSERT_TRUE(original->save(saved));
-  ASSERT_GT(saved.size(), tamzor::clap::kStateHeaderSize);
+  ASSERT_GT(saved.size(), tamzor::core::kStateHeaderSize);
   const std::vector<float> sound = render(*original);
 
   // Streams that move a few bytes at a time are followed to the end.
@@ -76,7 +76,7 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   auto source = configured(*module);
   std::vector<std::uint8_t> good;
   ASSERT_TRUE(source->save(good));
-  const std::size_t header = tamzor::clap::kStateHeaderSize;
+  const std::size_t header = tamzor::core::kStateHeaderSize;
   // Writes a 32-bit little-endian field.
   auto field = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -86,7 +86,7 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   std::vector<std::uint8_t> poisoned = good;
   const float nan = std::nanf("");
   std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
-  field(poisoned, 16, tamzor::clap::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
+  field(poisoned, 16, tamzor::core::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
 
   struct Case {
     const char* what;
@@ -133,7 +133,7 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
 TEST_F(ClapStateTest, AStateSavedByTheReleasedPlugInLoads) {
   std::ifstream file(TAMZOR_CLAP_TEST_DATA "/released-1.1.state", std::ios::binary);
   const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(saved.size(), tamzor::clap::kStateHeaderSize + 2080);
+  ASSERT_EQ(saved.size(), tamzor::core::kStateHeaderSize + 2080);
   auto host = makeHost();
   ASSERT_TRUE(host->load(saved));
   struct Held {

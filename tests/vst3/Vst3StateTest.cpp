@@ -11,7 +11,7 @@
 
 #include "TamzorIdentityValues.h"
 #include "Vst3Fixture.h"
-#include "formats/clap/StateFormat.h"
+#include "core/StateFormat.h"
 
 namespace vst3test {
 namespace {
@@ -63,7 +63,7 @@ TEST_F(Vst3StateTest, TheStateIsTheClapStateOfTheSameBank) {
   vst->setParameter(1, 1.0f);
   vst->setParameter(2, 0.35f);
   vst->setParameter(12, 1.0f);
-  EXPECT_EQ(saved, tamzor::clap::encodeState(uniqueId(), 2, vst->chunk(false)));
+  EXPECT_EQ(saved, tamzor::core::encodeState(uniqueId(), 2, vst->chunk(false)));
 }
 
 TEST_F(Vst3StateTest, ASavedStateLoadsIntoAFreshInstance) {
@@ -135,7 +135,7 @@ TEST_F(Vst3StateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   auto source = configured(*module);
   std::vector<std::uint8_t> good;
   ASSERT_TRUE(source->save(good));
-  const std::size_t header = tamzor::clap::kStateHeaderSize;
+  const std::size_t header = tamzor::core::kStateHeaderSize;
   auto field = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
   };
@@ -144,7 +144,7 @@ TEST_F(Vst3StateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   std::vector<std::uint8_t> poisoned = good;
   const float nan = std::nanf("");
   std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
-  field(poisoned, 16, tamzor::clap::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
+  field(poisoned, 16, tamzor::core::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
 
   struct Case {
     const char* what;
