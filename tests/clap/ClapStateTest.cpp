@@ -127,6 +127,44 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   EXPECT_TRUE(target->load(good));
 }
 
+// The effect keeps values outside 0..1 that a state holds (the model hears
+// them within), but the host is never shown one: not as a value, not as an
+// event when the Channel recalls one.
+TEST_F(ClapStateTest, ValuesAStateHoldsOutside0To1ReachTheHostWithin) {
+  auto source = configured(*module);  // the second channel selected
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(source->save(bytes));
+  const std::size_t program0 = tamzor::core::kStateHeaderSize;
+  const float powerAmp = 785920.0f, boost = 2.0f;
+  const double rememberedPowerAmp = powerAmp;  // the second channel's
+  const double rememberedDrive = -5.0;         // the first channel's
+  std::memcpy(bytes.data() + program0 + 68, &powerAmp, sizeof powerAmp);
+  std::memcpy(bytes.data() + program0 + 144 + 56, &rememberedPowerAmp, sizeof rememberedPowerAmp);
+  std::memcpy(bytes.data() + program0 + 72, &boost, sizeof boost);
+  std::memcpy(bytes.data() + program0 + 80 + 8, &rememberedDrive, sizeof rememberedDrive);
+  const std::uint32_t crc = tamzor::core::crc32(std::span<const std::uint8_t>(bytes).subspan(program0));
+  for (int i = 0; i < 4; ++i) bytes[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+
+  auto host = makeHost();
+  ASSERT_TRUE(host->load(bytes));
+  EXPECT_EQ(host->value(8), 1.0);
+  EXPECT_EQ(host->value(kBoost), 1.0);
+  // Kept as loaded: a saved state gives them back.
+  std::vector<std::uint8_t> again;
+  ASSERT_TRUE(host->save(again));
+  EXPECT_EQ(again, bytes);
+
+  const Change first{0, kChannel, 0.0};
+  const std::vector<OutEvent> events = host->flush({&first, 1});
+  EXPECT_EQ(host->value(kDrive), 0.0);
+  bool driveSent = false;
+  for (const OutEvent& event : events) {
+    EXPECT_TRUE(event.value >= 0.0 && event.value <= 1.0) << event.id << " " << event.value;
+    driveSent = driveSent || event.id == kDrive;
+  }
+  EXPECT_TRUE(driveSent);
+}
+
 // data/released-1.1.state was saved by the released plug-in (1.1) after
 // Drive 0.9, Volume 0.25, Input 0.6 on the first channel, then the second
 // channel with Drive 0.35, MCJ Boost on, Mix PLS 0.7 and stereo.
