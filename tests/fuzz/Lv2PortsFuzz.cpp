@@ -33,10 +33,10 @@ constexpr float kCanary = 12345.0f;
 
 // A rate as LV2 hands it over: a double.
 double hostileRateOfHost(FuzzedDataProvider& data) {
-  static constexpr double table[] = {44100.0, 48000.0, 96000.0, 192000.0, 22050.0, 8000.0, 0.0,
-                                     -44100.0, NAN,    INFINITY, 1e9,     4999.0,  49999.996, 1e300};
+  static constexpr double table[] = {44100.0,  48000.0, 96000.0,  192000.0, 22050.0, 8000.0,    0.0,
+                                     -44100.0, NAN,     INFINITY, 1e9,      4999.0,  49999.996, 1e300};
   return data.ConsumeIntegralInRange<int>(0, 3) != 0 ? data.PickValueInArray(table)
-                                                      : data.ConsumeFloatingPoint<double>();
+                                                     : data.ConsumeFloatingPoint<double>();
 }
 
 float defaultOf(std::uint32_t port) {
@@ -47,7 +47,8 @@ class Host {
 public:
   explicit Host(LV2_Handle handle) : instance(handle) {
     for (auto& buffer : audio) buffer.assign(kMostFrames + 1, kCanary);
-    for (std::uint32_t port = kFirstControlPort; port < kNumPorts; ++port) controls[port - kFirstControlPort] = defaultOf(port);
+    for (std::uint32_t port = kFirstControlPort; port < kNumPorts; ++port)
+      controls[port - kFirstControlPort] = defaultOf(port);
     for (std::uint32_t port = 0; port < kNumPorts; ++port) connect(port);
   }
 

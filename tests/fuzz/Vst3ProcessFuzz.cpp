@@ -88,8 +88,8 @@ public:
 };
 
 ParamID hostileId(FuzzedDataProvider& data) {
-  static constexpr ParamID table[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1000, 0x7FFFFFFF,
-                                      0xFFFFFFFF};
+  static constexpr ParamID table[] = {0,  1,  2,  3,  4,  5,  6,  7,    8,          9,
+                                      10, 11, 12, 13, 14, 15, 16, 1000, 0x7FFFFFFF, 0xFFFFFFFF};
   return data.ConsumeBool() ? data.PickValueInArray(table) : data.ConsumeIntegral<ParamID>();
 }
 
@@ -107,7 +107,7 @@ int32 hostileOffset(FuzzedDataProvider& data, int32 frames) {
 }
 
 ParamValue hostileValue(FuzzedDataProvider& data) {
-  static constexpr ParamValue table[] = {0.0,  -0.0, 1.0,      0.5,       0.4999999, -1.0,         2.0, NAN,
+  static constexpr ParamValue table[] = {0.0,  -0.0,  1.0,      0.5,       0.4999999,   -1.0,         2.0,     NAN,
                                          -NAN, 1e300, INFINITY, -INFINITY, DBL_MIN / 4, DBL_TRUE_MIN, 0.999999};
   return data.ConsumeBool() ? data.PickValueInArray(table) : data.ConsumeFloatingPoint<ParamValue>();
 }
