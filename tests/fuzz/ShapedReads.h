@@ -41,6 +41,13 @@ public:
     if ((options & 1u) != 0 && state.size() >= core::kStateHeaderSize) seal();
   }
 
+  // Reads of `bytes` that each get what they ask.
+  static ShapedReads whole(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> input{0};
+    input.insert(input.end(), bytes.begin(), bytes.end());
+    return ShapedReads(input.data(), input.size());
+  }
+
   const std::vector<std::uint8_t>& bytes() const { return state; }
 
   // Starts again from the first byte and the first plan entry.

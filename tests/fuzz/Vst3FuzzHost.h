@@ -128,9 +128,7 @@ public:
   }
 
   tresult load(const std::vector<std::uint8_t>& bytes) const {
-    std::vector<std::uint8_t> input{0};  // no plan: whole reads
-    input.insert(input.end(), bytes.begin(), bytes.end());
-    ShapedReads reads(input.data(), input.size());
+    ShapedReads reads = ShapedReads::whole(bytes);
     return load(reads);
   }
 

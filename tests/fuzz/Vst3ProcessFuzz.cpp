@@ -28,7 +28,10 @@ using namespace tamzor::fuzz;
 
 constexpr float kCanary = 12345.0f;
 
-class Queue final : public IParamValueQueue {
+// An interface the host implements on an object it owns: not counted, and
+// offering no other interface.
+template <typename Interface>
+class HostObject : public Interface {
 public:
   tresult TAMZOR_VST3_API queryInterface(const TUID, void** object) override {
     if (object != nullptr) *object = nullptr;
@@ -36,6 +39,10 @@ public:
   }
   uint32 TAMZOR_VST3_API addRef() override { return 1; }
   uint32 TAMZOR_VST3_API release() override { return 1; }
+};
+
+class Queue final : public HostObject<IParamValueQueue> {
+public:
   ParamID TAMZOR_VST3_API getParameterId() override { return id; }
   int32 TAMZOR_VST3_API getPointCount() override { return static_cast<int32>(points.size()) + overstated; }
   tresult TAMZOR_VST3_API getPoint(int32 index, int32& offset, ParamValue& value) override {
@@ -59,14 +66,8 @@ public:
   int32 overstated = 0;
 };
 
-class Changes final : public IParameterChanges {
+class Changes final : public HostObject<IParameterChanges> {
 public:
-  tresult TAMZOR_VST3_API queryInterface(const TUID, void** object) override {
-    if (object != nullptr) *object = nullptr;
-    return kNoInterface;
-  }
-  uint32 TAMZOR_VST3_API addRef() override { return 1; }
-  uint32 TAMZOR_VST3_API release() override { return 1; }
   int32 TAMZOR_VST3_API getParameterCount() override { return static_cast<int32>(queues.size()); }
   IParamValueQueue* TAMZOR_VST3_API getParameterData(int32 index) override {
     if (index < 0 || static_cast<std::size_t>(index) >= queues.size()) return nullptr;
