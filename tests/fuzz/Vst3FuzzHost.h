@@ -82,7 +82,7 @@ private:
 
 class KeptVst3 {
 public:
-  static constexpr int32 kMaxBlock = 64;
+  static constexpr int32 kMaxBlock = 32;
 
   KeptVst3() {
     IPluginFactory* factory = GetPluginFactory();

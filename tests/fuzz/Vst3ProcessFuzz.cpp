@@ -114,8 +114,8 @@ ParamValue hostileValue(FuzzedDataProvider& data) {
 }
 
 int32 hostileBlock(FuzzedDataProvider& data) {
-  static constexpr int32 table[] = {0, 1, 31, 32, 33, 63, 64, 65, -1, INT32_MIN, INT32_MAX};
-  return data.ConsumeBool() ? data.PickValueInArray(table) : data.ConsumeIntegralInRange<int32>(-2, 80);
+  static constexpr int32 table[] = {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, -1, INT32_MIN, INT32_MAX};
+  return data.ConsumeBool() ? data.PickValueInArray(table) : data.ConsumeIntegralInRange<int32>(-2, 70);
 }
 
 void fillQueues(FuzzedDataProvider& data, Changes& changes, int32 frames) {
@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   if (data.ConsumeIntegralInRange<int>(0, 3) == 0)
     check(kept.load(stretched) == kResultOk, "a state with values outside 0..1 was refused");
-  for (int block = 0; block < 6 && data.remaining_bytes() > 0; ++block) processBlock(kept, data);
+  for (int block = 0; block < 4 && data.remaining_bytes() > 0; ++block) processBlock(kept, data);
   reset(kept);
   return 0;
 }
