@@ -50,6 +50,7 @@ options_of() {
     preset) echo "-max_len=4096 -dict=$root/tests/fuzz/preset.dict" ;;
     cabinet) echo "-max_len=2048" ;;
     clap_state | vst3_state) echo "-max_len=4096 -dict=$root/tests/fuzz/state.dict" ;;
+    vst3_process | lv2_ports) echo "-max_len=1024" ;;
     *) echo "-max_len=4096" ;;
   esac
 }
