@@ -7,6 +7,10 @@
 #   dispatcher   any sequence of the effect record's calls
 #   preset       .fxp and .fxb files as the tool loads them
 #   cabinet      impulse response files as the cabinet stage reads them
+#   clap_state   any bytes through the CLAP plug-in's state load
+#   vst3_state   any bytes through the VST 3 effect's setState
+#   vst3_process hostile parameter queues in the VST 3 effect's process
+#   lv2_ports    any floats on the LV2 plug-in's control ports, at any rate
 # New inputs go to build-fuzz/corpus/, crashes to build-fuzz/findings/; the
 # seeds in the repository stay as they are. Every target runs; a crash, a
 # leak, a hang or a failed check fails the script and leaves the input that
@@ -17,11 +21,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 all=(chunk dispatcher preset cabinet)
+all+=(clap_state vst3_state vst3_process lv2_ports)
 targets=("${all[@]}")
 if [ $# -ge 2 ]; then
   case " ${all[*]} " in
     *" $2 "*) targets=("$2") ;;
-    *) echo "usage: scripts/fuzz.sh [SECONDS] [chunk|dispatcher|preset|cabinet]" >&2; exit 2 ;;
+    *) echo "usage: scripts/fuzz.sh [SECONDS] [$(IFS='|'; echo "${all[*]}")]" >&2; exit 2 ;;
   esac
 fi
 jobs=${FUZZ_JOBS:-1}
@@ -44,6 +49,8 @@ options_of() {
   case $1 in
     preset) echo "-max_len=4096 -dict=$root/tests/fuzz/preset.dict" ;;
     cabinet) echo "-max_len=2048" ;;
+    clap_state | vst3_state) echo "-max_len=4096 -dict=$root/tests/fuzz/state.dict" ;;
+    vst3_process | lv2_ports) echo "-max_len=1024" ;;
     *) echo "-max_len=4096" ;;
   esac
 }

@@ -75,7 +75,9 @@ bool ClapPlugin::parameterInfo(std::uint32_t index, clap_param_info_t& info) {
 
 bool ClapPlugin::parameterValue(clap_id id, double& value) {
   if (id >= parameterCount()) return false;
-  value = static_cast<double>(effect->parameter(static_cast<int>(id)));
+  // As the host would set it: a loaded state may hold values outside 0..1
+  // (the model hears them within), which a host must not be shown.
+  value = static_cast<double>(effectValueOf(id, effect->parameter(static_cast<int>(id))));
   return true;
 }
 

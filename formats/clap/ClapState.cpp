@@ -7,7 +7,7 @@
 #include "dsp/support/FloatingPointScope.h"
 #include "formats/clap/ClapExtensions.h"
 #include "formats/clap/ClapPlugin.h"
-#include "formats/clap/StateFormat.h"
+#include "core/StateFormat.h"
 #include "plugin/TamzorIdentity.h"
 
 namespace tamzor::clap {
@@ -29,10 +29,10 @@ const clap_plugin_state_t kStateExtension = {saveEntry, loadEntry};
 
 bool ClapPlugin::saveState(const clap_ostream_t& stream) {
   if (effect == nullptr) return false;
-  const std::vector<std::uint8_t> bytes =
-      encodeState(kUniqueId, static_cast<std::uint32_t>(effect->program()),
-                  std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(effect->chunk(core::ChunkKind::bank)),
-                                                core::EffectCore::chunkSize(core::ChunkKind::bank)));
+  const std::vector<std::uint8_t> bytes = core::encodeState(
+      kUniqueId, static_cast<std::uint32_t>(effect->program()),
+      std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(effect->chunk(core::ChunkKind::bank)),
+                                    core::EffectCore::chunkSize(core::ChunkKind::bank)));
   // Streams may take fewer bytes than offered.
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -51,11 +51,11 @@ bool ClapPlugin::loadState(const clap_istream_t& stream) {
     const std::int64_t got = stream.read(&stream, buffer, sizeof buffer);
     if (got == 0) break;
     if (got < 0 || static_cast<std::uint64_t>(got) > sizeof buffer) return false;
-    if (bytes.size() + static_cast<std::size_t>(got) > kStateSizeLimit) return false;
+    if (bytes.size() + static_cast<std::size_t>(got) > core::kStateSizeLimit) return false;
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
-  SavedState state;
-  if (!decodeState(bytes, kUniqueId, state)) return false;
+  core::SavedState state;
+  if (!core::decodeState(bytes, kUniqueId, state)) return false;
   if (state.program >= static_cast<std::uint32_t>(core::kNumPrograms)) return false;
   // The host reads the new values itself; they are not automation.
   loading = true;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "formats/clap/ClapPlugin.h"
+
 namespace tamzor::clap {
 
 namespace {
@@ -67,7 +69,9 @@ void ParameterFeedback::sendValue(const clap_output_events_t* out, int index, fl
   event.port_index = -1;
   event.channel = -1;
   event.key = -1;
-  event.value = static_cast<double>(value);
+  // As the host would set it: a value a state stored outside 0..1 goes out
+  // within.
+  event.value = static_cast<double>(ClapPlugin::effectValueOf(static_cast<clap_id>(index), value));
   push(out, event.header);
 }
 

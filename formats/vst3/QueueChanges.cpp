@@ -2,6 +2,7 @@
 #include "formats/vst3/QueueChanges.h"
 
 #include <climits>
+#include <cmath>
 
 #include "formats/vst3/Vst3Effect.h"
 
@@ -55,7 +56,9 @@ bool QueueChanges::next(core::ParameterChange& change) {
   const bool read = queue.queue->getPoint(cursor[best], offset, value) == kResultOk;
   ++cursor[best];
   cursorFrame[best] = frameOf(queue.queue, cursor[best], queue.points);
-  if (!read) return false;
+  // A point that is no number is ignored, as every entry of the effect
+  // ignores such a value.
+  if (!read || std::isnan(value)) return false;
   change.frame = offset < 0 ? 0u : static_cast<std::uint32_t>(offset);
   change.index = static_cast<int>(queue.id);
   change.value = Vst3Effect::coreValueOf(queue.id, value);
@@ -86,7 +89,7 @@ bool QueueChanges::lastValue(ParamID id, ParamValue& value) const {
   for (int q = queueCount - 1; q >= 0; --q) {
     if (queues[q].id != id) continue;
     int32 offset = 0;
-    return queues[q].queue->getPoint(queues[q].points - 1, offset, value) == kResultOk;
+    return queues[q].queue->getPoint(queues[q].points - 1, offset, value) == kResultOk && !std::isnan(value);
   }
   return false;
 }

@@ -29,7 +29,7 @@ public:
   void changeApplied(const core::ParameterChange& change) override;
 
   // The last value of the queue for `id` in this block; false when there is
-  // no point for it.
+  // no point for it, or that value is no number.
   bool lastValue(ParamID id, ParamValue& value) const;
 
 private:

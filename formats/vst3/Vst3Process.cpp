@@ -56,7 +56,10 @@ Vst3Effect::ProcessScope::~ProcessScope() {
 }
 
 void Vst3Effect::recalledInProcess(int index, float value, uint32 frame) {
-  if (processOutput != nullptr) addOutputPoint(*processOutput, static_cast<ParamID>(index), frame, value);
+  // Within 0..1, as getParamNormalized shows it: a loaded state may hold a
+  // value outside (the model hears it within).
+  if (processOutput != nullptr)
+    addOutputPoint(*processOutput, static_cast<ParamID>(index), frame, std::clamp<ParamValue>(value, 0.0, 1.0));
   tellPanel(index);
 }
 

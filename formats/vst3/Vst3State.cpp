@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The component's state: the CLAP plug-in's state format (a versioned header
-// with a checksum, then the bank chunk), so one saved state serves both. A
-// state that is not this effect's, or damaged, is refused and changes
-// nothing; a loaded one tells the host that every value changed.
+// The component's state: the core's state format, which the CLAP plug-in
+// shares (a versioned header with a checksum, then the bank chunk), so one
+// saved state serves both. A state that is not this effect's, or damaged, is
+// refused and changes nothing; a loaded one tells the host that every value
+// changed.
 #include <span>
 #include <vector>
 
 #include "formats/vst3/Vst3Effect.h"
 #include "formats/vst3/Vst3Identity.h"
-#include "formats/clap/StateFormat.h"
+#include "core/StateFormat.h"
 
 namespace tamzor::vst3 {
 
@@ -16,7 +17,7 @@ tresult Vst3Effect::saveState(IBStream* stream) {
   if (stream == nullptr) return kInvalidArgument;
   const auto* chunk = static_cast<const std::uint8_t*>(effect->chunk(core::ChunkKind::bank));
   std::vector<std::uint8_t> bytes =
-      clap::encodeState(kUniqueId, static_cast<std::uint32_t>(effect->program()),
+      core::encodeState(kUniqueId, static_cast<std::uint32_t>(effect->program()),
                         std::span<const std::uint8_t>(chunk, core::EffectCore::chunkSize(core::ChunkKind::bank)));
   // Streams may take fewer bytes than offered.
   std::size_t written = 0;
@@ -39,11 +40,11 @@ tresult Vst3Effect::loadState(IBStream* stream) {
     if (stream->read(buffer, static_cast<int32>(sizeof buffer), &got) != kResultOk) return kResultFalse;
     if (got == 0) break;
     if (got < 0 || static_cast<std::size_t>(got) > sizeof buffer) return kResultFalse;
-    if (bytes.size() + static_cast<std::size_t>(got) > clap::kStateSizeLimit) return kResultFalse;
+    if (bytes.size() + static_cast<std::size_t>(got) > core::kStateSizeLimit) return kResultFalse;
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
-  clap::SavedState state;
-  if (!clap::decodeState(bytes, kUniqueId, state)) return kResultFalse;
+  core::SavedState state;
+  if (!core::decodeState(bytes, kUniqueId, state)) return kResultFalse;
   if (state.program >= static_cast<std::uint32_t>(core::kNumPrograms)) return kResultFalse;
   if (!effect->setChunk(state.chunk.data(), state.chunk.size(), core::ChunkKind::bank)) return kResultFalse;
   effect->setProgram(static_cast<int>(state.program));

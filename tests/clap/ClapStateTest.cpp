@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ClapFixture.h"
-#include "formats/clap/StateFormat.h"
+#include "core/StateFormat.h"
 
 namespace claptest {
 namespace {
@@ -45,7 +45,7 @@ TEST_F(ClapStateTest, ASavedStateLoadsIntoAFreshInstance) {
   auto original = configured(*module);
   std::vector<std::uint8_t> saved;
   ASSERT_TRUE(original->save(saved));
-  ASSERT_GT(saved.size(), tamzor::clap::kStateHeaderSize);
+  ASSERT_GT(saved.size(), tamzor::core::kStateHeaderSize);
   const std::vector<float> sound = render(*original);
 
   // Streams that move a few bytes at a time are followed to the end.
@@ -76,7 +76,7 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   auto source = configured(*module);
   std::vector<std::uint8_t> good;
   ASSERT_TRUE(source->save(good));
-  const std::size_t header = tamzor::clap::kStateHeaderSize;
+  const std::size_t header = tamzor::core::kStateHeaderSize;
   // Writes a 32-bit little-endian field.
   auto field = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -86,7 +86,7 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   std::vector<std::uint8_t> poisoned = good;
   const float nan = std::nanf("");
   std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
-  field(poisoned, 16, tamzor::clap::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
+  field(poisoned, 16, tamzor::core::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
 
   struct Case {
     const char* what;
@@ -127,13 +127,51 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   EXPECT_TRUE(target->load(good));
 }
 
+// The effect keeps values outside 0..1 that a state holds (the model hears
+// them within), but the host is never shown one: not as a value, not as an
+// event when the Channel recalls one.
+TEST_F(ClapStateTest, ValuesAStateHoldsOutside0To1ReachTheHostWithin) {
+  auto source = configured(*module);  // the second channel selected
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(source->save(bytes));
+  const std::size_t program0 = tamzor::core::kStateHeaderSize;
+  const float powerAmp = 785920.0f, boost = 2.0f;
+  const double rememberedPowerAmp = powerAmp;  // the second channel's
+  const double rememberedDrive = -5.0;         // the first channel's
+  std::memcpy(bytes.data() + program0 + 68, &powerAmp, sizeof powerAmp);
+  std::memcpy(bytes.data() + program0 + 144 + 56, &rememberedPowerAmp, sizeof rememberedPowerAmp);
+  std::memcpy(bytes.data() + program0 + 72, &boost, sizeof boost);
+  std::memcpy(bytes.data() + program0 + 80 + 8, &rememberedDrive, sizeof rememberedDrive);
+  const std::uint32_t crc = tamzor::core::crc32(std::span<const std::uint8_t>(bytes).subspan(program0));
+  for (int i = 0; i < 4; ++i) bytes[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+
+  auto host = makeHost();
+  ASSERT_TRUE(host->load(bytes));
+  EXPECT_EQ(host->value(8), 1.0);
+  EXPECT_EQ(host->value(kBoost), 1.0);
+  // Kept as loaded: a saved state gives them back.
+  std::vector<std::uint8_t> again;
+  ASSERT_TRUE(host->save(again));
+  EXPECT_EQ(again, bytes);
+
+  const Change first{0, kChannel, 0.0};
+  const std::vector<OutEvent> events = host->flush({&first, 1});
+  EXPECT_EQ(host->value(kDrive), 0.0);
+  bool driveSent = false;
+  for (const OutEvent& event : events) {
+    EXPECT_TRUE(event.value >= 0.0 && event.value <= 1.0) << event.id << " " << event.value;
+    driveSent = driveSent || event.id == kDrive;
+  }
+  EXPECT_TRUE(driveSent);
+}
+
 // data/released-1.1.state was saved by the released plug-in (1.1) after
 // Drive 0.9, Volume 0.25, Input 0.6 on the first channel, then the second
 // channel with Drive 0.35, MCJ Boost on, Mix PLS 0.7 and stereo.
 TEST_F(ClapStateTest, AStateSavedByTheReleasedPlugInLoads) {
   std::ifstream file(TAMZOR_CLAP_TEST_DATA "/released-1.1.state", std::ios::binary);
   const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(saved.size(), tamzor::clap::kStateHeaderSize + 2080);
+  ASSERT_EQ(saved.size(), tamzor::core::kStateHeaderSize + 2080);
   auto host = makeHost();
   ASSERT_TRUE(host->load(saved));
   struct Held {

@@ -3,6 +3,7 @@
 // labels, defaults and displays, text both ways, Bypass and the program
 // change; values the effect changes by itself reach the host.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,25 @@ TEST_F(Vst3ParamsTest, AChannelChangeInProcessTellsTheHostTheRecalledValuesAtIts
   EXPECT_EQ(host->edit().getParamNormalized(kDrive), 0.5);
   EXPECT_EQ(host->edit().getParamNormalized(kChannel), 1.0);
   EXPECT_TRUE(host->calls.empty());
+}
+
+// A point that is no number changes nothing: not an amp parameter, not
+// Bypass, not the program; an infinite one counts as the nearer end.
+TEST_F(Vst3ParamsTest, QueuePointsThatAreNoNumberAreIgnored) {
+  auto host = makeHost();
+  ASSERT_TRUE(host->start(44100.0, 64));
+  Stereo in(64), out(64);
+  const Point set[] = {{kDrive, 0, 0.7}, {kBypass, 0, 1.0}, {kProgram, 0, 3.0 / 9.0}};
+  ASSERT_EQ(host->process(in.channels(), out.channels(), 64, set), kResultOk);
+  const double nan = std::nan("");
+  const Point none[] = {{kDrive, 5, nan}, {kBypass, 0, nan}, {kProgram, 0, nan}};
+  ASSERT_EQ(host->process(in.channels(), out.channels(), 64, none), kResultOk);
+  EXPECT_EQ(host->edit().getParamNormalized(kDrive), static_cast<double>(0.7f));
+  EXPECT_EQ(host->edit().getParamNormalized(kBypass), 1.0);
+  EXPECT_EQ(host->edit().getParamNormalized(kProgram), 3.0 / 9.0);
+  const Point infinite[] = {{kVolume, 0, -INFINITY}};
+  ASSERT_EQ(host->process(in.channels(), out.channels(), 64, infinite), kResultOk);
+  EXPECT_EQ(host->edit().getParamNormalized(kVolume), 0.0);
 }
 
 TEST_F(Vst3ParamsTest, ValuesChangedOutsideProcessAreReadAgainByTheHost) {

@@ -11,7 +11,7 @@
 
 #include "TamzorIdentityValues.h"
 #include "Vst3Fixture.h"
-#include "formats/clap/StateFormat.h"
+#include "core/StateFormat.h"
 
 namespace vst3test {
 namespace {
@@ -63,7 +63,7 @@ TEST_F(Vst3StateTest, TheStateIsTheClapStateOfTheSameBank) {
   vst->setParameter(1, 1.0f);
   vst->setParameter(2, 0.35f);
   vst->setParameter(12, 1.0f);
-  EXPECT_EQ(saved, tamzor::clap::encodeState(uniqueId(), 2, vst->chunk(false)));
+  EXPECT_EQ(saved, tamzor::core::encodeState(uniqueId(), 2, vst->chunk(false)));
 }
 
 TEST_F(Vst3StateTest, ASavedStateLoadsIntoAFreshInstance) {
@@ -131,11 +131,41 @@ TEST_F(Vst3StateTest, AStateLoadsWhileAnotherThreadProcesses) {
     EXPECT_EQ(host->edit().getParamNormalized(id), original->edit().getParamNormalized(id)) << id;
 }
 
+// The effect keeps values outside 0..1 that a state holds (the model hears
+// them within), but the host is never shown one: not as a value, not as an
+// output change when the Channel recalls one in process.
+TEST_F(Vst3StateTest, ValuesAStateHoldsOutside0To1ReachTheHostWithin) {
+  auto source = configured(*module);  // program 2, the second channel selected
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(source->save(bytes));
+  const std::size_t program2 = tamzor::core::kStateHeaderSize + 2 * 208;
+  const float boost = 2.0f;
+  const double rememberedDrive = -5.0;  // the first channel's
+  std::memcpy(bytes.data() + program2 + 72, &boost, sizeof boost);
+  std::memcpy(bytes.data() + program2 + 80 + 8, &rememberedDrive, sizeof rememberedDrive);
+  const std::uint32_t crc =
+      tamzor::core::crc32(std::span<const std::uint8_t>(bytes).subspan(tamzor::core::kStateHeaderSize));
+  for (int i = 0; i < 4; ++i) bytes[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+
+  auto host = makeHost();
+  ASSERT_EQ(host->load(bytes), kResultOk);
+  EXPECT_EQ(host->edit().getParamNormalized(kBoost), 1.0);
+  ASSERT_TRUE(host->start(44100.0, 64));
+  Stereo in(64), out(64);
+  const Point first[] = {{kChannel, 10, 0.0}};
+  ASSERT_EQ(host->process(in.channels(), out.channels(), 64, first), kResultOk);
+  const std::vector<Point> told = host->outputChanges.points();
+  ASSERT_FALSE(told.empty());
+  for (const Point& point : told)
+    EXPECT_TRUE(point.value >= 0.0 && point.value <= 1.0) << point.id << " " << point.value;
+  EXPECT_EQ(host->edit().getParamNormalized(kDrive), 0.0);
+}
+
 TEST_F(Vst3StateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   auto source = configured(*module);
   std::vector<std::uint8_t> good;
   ASSERT_TRUE(source->save(good));
-  const std::size_t header = tamzor::clap::kStateHeaderSize;
+  const std::size_t header = tamzor::core::kStateHeaderSize;
   auto field = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
   };
@@ -144,7 +174,7 @@ TEST_F(Vst3StateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   std::vector<std::uint8_t> poisoned = good;
   const float nan = std::nanf("");
   std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
-  field(poisoned, 16, tamzor::clap::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
+  field(poisoned, 16, tamzor::core::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
 
   struct Case {
     const char* what;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/clap/StateFormat.h"
+#include "core/StateFormat.h"
 
-namespace tamzor::clap {
+namespace tamzor::core {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool decodeState(std::span<const std::uint8_t> bytes, std::int32_t uniqueId, Sav
   return true;
 }
 
-}  // namespace tamzor::clap
+}  // namespace tamzor::core

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The plug-in's saved state: a small header, then the effect's bank chunk.
+// The plug-in's saved state, one format for the CLAP and VST 3 plug-ins: a
+// small header, then the effect's bank chunk.
 //
 //   offset  bytes  little-endian field
 //        0      4  the effect's unique ID, as its four characters
@@ -14,7 +15,7 @@
 #include <span>
 #include <vector>
 
-namespace tamzor::clap {
+namespace tamzor::core {
 
 inline constexpr std::uint32_t kStateVersion = 1;
 inline constexpr std::size_t kStateHeaderSize = 20;
@@ -34,4 +35,4 @@ std::vector<std::uint8_t> encodeState(std::int32_t uniqueId, std::uint32_t progr
 // does not match or a chunk that does not match its CRC.
 bool decodeState(std::span<const std::uint8_t> bytes, std::int32_t uniqueId, SavedState& state);
 
-}  // namespace tamzor::clap
+}  // namespace tamzor::core
