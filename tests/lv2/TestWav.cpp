@@ -5,6 +5,8 @@
 //                                      bit for bit (headers aside)
 //   lv2-test-wav close A B FRAME LIMIT exit 0 when, from frame FRAME on, the
 //                                      rms of A - B is below LIMIT times B's
+//   lv2-test-wav sound A               exit 0 when every sample is a number
+//                                      within -1..1
 #include <sndfile.h>
 
 #include <cmath>
@@ -88,11 +90,26 @@ int compareFrom(const char* a, const char* b, long from, double limit) {
   return level > 0.0 && relative < limit ? 0 : 1;
 }
 
+int checkSound(const char* path) {
+  SF_INFO info;
+  std::vector<float> samples;
+  if (!readAll(path, info, samples)) return 2;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!(std::fabs(samples[i]) <= 1.0f)) {
+      std::fprintf(stderr, "%s: sample %zu of channel %zu is %.9g\n", path, i / static_cast<std::size_t>(info.channels),
+                   i % static_cast<std::size_t>(info.channels), static_cast<double>(samples[i]));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "signal") == 0) return writeSignal(argv[2], std::atoi(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "same") == 0) return compare(argv[2], argv[3]);
   if (argc == 6 && std::strcmp(argv[1], "close") == 0)
     return compareFrom(argv[2], argv[3], std::atol(argv[4]), std::atof(argv[5]));
-  std::fprintf(stderr, "usage: lv2-test-wav signal OUT.wav RATE | same A B | close A B FRAME LIMIT\n");
+  if (argc == 3 && std::strcmp(argv[1], "sound") == 0) return checkSound(argv[2]);
+  std::fprintf(stderr, "usage: lv2-test-wav signal OUT.wav RATE | same A B | close A B FRAME LIMIT | sound A\n");
   return 2;
 }
