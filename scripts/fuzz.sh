@@ -7,6 +7,7 @@
 #   dispatcher   any sequence of the effect record's calls
 #   preset       .fxp and .fxb files as the tool loads them
 #   cabinet      impulse response files as the cabinet stage reads them
+#   play_state   the state play reads back at its start
 # New inputs go to build-fuzz/corpus/, crashes to build-fuzz/findings/; the
 # seeds in the repository stay as they are. Every target runs; a crash, a
 # leak, a hang or a failed check fails the script and leaves the input that
@@ -16,12 +17,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-all=(chunk dispatcher preset cabinet)
+all=(chunk dispatcher preset cabinet
+  play_state)
 targets=("${all[@]}")
 if [ $# -ge 2 ]; then
   case " ${all[*]} " in
     *" $2 "*) targets=("$2") ;;
-    *) echo "usage: scripts/fuzz.sh [SECONDS] [chunk|dispatcher|preset|cabinet]" >&2; exit 2 ;;
+    *) (IFS='|'; echo "usage: scripts/fuzz.sh [SECONDS] [${all[*]}]") >&2; exit 2 ;;
   esac
 fi
 jobs=${FUZZ_JOBS:-1}
@@ -44,6 +46,7 @@ options_of() {
   case $1 in
     preset) echo "-max_len=4096 -dict=$root/tests/fuzz/preset.dict" ;;
     cabinet) echo "-max_len=2048" ;;
+    play_state) echo "-max_len=4096 -dict=$root/tests/fuzz/play-state.dict" ;;
     *) echo "-max_len=4096" ;;
   esac
 }
