@@ -8,6 +8,7 @@
 #   preset       .fxp and .fxb files as the tool loads them
 #   cabinet      impulse response files as the cabinet stage reads them
 #   play_state   the state play reads back at its start
+#   midi_map     MIDI map files as play reads them (--midi-map)
 # New inputs go to build-fuzz/corpus/, crashes to build-fuzz/findings/; the
 # seeds in the repository stay as they are. Every target runs; a crash, a
 # leak, a hang or a failed check fails the script and leaves the input that
@@ -18,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 all=(chunk dispatcher preset cabinet
-  play_state)
+  play_state midi_map)
 targets=("${all[@]}")
 if [ $# -ge 2 ]; then
   case " ${all[*]} " in
@@ -47,6 +48,7 @@ options_of() {
     preset) echo "-max_len=4096 -dict=$root/tests/fuzz/preset.dict" ;;
     cabinet) echo "-max_len=2048" ;;
     play_state) echo "-max_len=4096 -dict=$root/tests/fuzz/play-state.dict" ;;
+    midi_map) echo "-max_len=4096 -dict=$root/tests/fuzz/midi-map.dict" ;;
     *) echo "-max_len=4096" ;;
   esac
 }
