@@ -9,6 +9,7 @@
 #   cabinet      impulse response files as the cabinet stage reads them
 #   play_state   the state play reads back at its start
 #   midi_map     MIDI map files as play reads them (--midi-map)
+#   play_midi    MIDI messages into play's engine, between cycles of audio
 # New inputs go to build-fuzz/corpus/, crashes to build-fuzz/findings/; the
 # seeds in the repository stay as they are. Every target runs; a crash, a
 # leak, a hang or a failed check fails the script and leaves the input that
@@ -19,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 all=(chunk dispatcher preset cabinet
-  play_state midi_map)
+  play_state midi_map play_midi)
 targets=("${all[@]}")
 if [ $# -ge 2 ]; then
   case " ${all[*]} " in
@@ -49,6 +50,7 @@ options_of() {
     cabinet) echo "-max_len=2048" ;;
     play_state) echo "-max_len=4096 -dict=$root/tests/fuzz/play-state.dict" ;;
     midi_map) echo "-max_len=4096 -dict=$root/tests/fuzz/midi-map.dict" ;;
+    play_midi) echo "-max_len=4096 -dict=$root/tests/fuzz/play-midi.dict" ;;
     *) echo "-max_len=4096" ;;
   esac
 }
