@@ -5,7 +5,9 @@
 // each of a cycle's messages, between cycles of hostile audio, while the
 // control thread's part (what play does every 20 ms) takes the queued
 // actions to the plug-in module loaded through the host layer. Half the
-// inputs use the default map, half a map that binds every controller.
+// inputs use the default map, half a map that binds every controller. A
+// cycle with frames runs only after a message acted (or while the mute is
+// still ramping down): another cycle of the same settings adds only time.
 //
 // Checked after every message: the tuner, gate and mute switches and the
 // gate threshold are what the messages so far set (the reference A4 never
@@ -147,7 +149,8 @@ void cycle(tamzor::play::LiveEngine& engine, FuzzedDataProvider& data, int frame
   for (std::size_t i = 0; i < patternLength; ++i) pattern[i] = hostileFloat(data);
   static float in[2][largestCycle], original[2][largestCycle], out[2][largestCycle + 1];
   for (int c = 0; c < 2; ++c) {
-    for (int i = 0; i < frames; ++i) in[c][i] = original[c][i] = pattern[(static_cast<std::size_t>(i) + 2 * c) % patternLength];
+    for (int i = 0; i < frames; ++i)
+      in[c][i] = original[c][i] = pattern[(static_cast<std::size_t>(i) + 2 * c) % patternLength];
     out[c][frames] = 12345.0f;
   }
   float* inputs[] = {in[0], in[1]};
@@ -156,9 +159,10 @@ void cycle(tamzor::play::LiveEngine& engine, FuzzedDataProvider& data, int frame
   engine.processAudio(inputs, outputs, static_cast<jack_nframes_t>(frames));
   watching = false;
   check(allocations == 0, "the process callback allocated");
-  check(std::equal(in[0], in[0] + frames, original[0], [](float a, float b) { return std::memcmp(&a, &b, 4) == 0; }) &&
-            std::equal(in[1], in[1] + frames, original[1], [](float a, float b) { return std::memcmp(&a, &b, 4) == 0; }),
-        "the process callback wrote to its input");
+  check(
+      std::equal(in[0], in[0] + frames, original[0], [](float a, float b) { return std::memcmp(&a, &b, 4) == 0; }) &&
+          std::equal(in[1], in[1] + frames, original[1], [](float a, float b) { return std::memcmp(&a, &b, 4) == 0; }),
+      "the process callback wrote to its input");
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < frames; ++i) {
       check(std::isfinite(out[c][i]) && std::fabs(out[c][i]) < 100.0f,
@@ -203,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   const bool everything = data.ConsumeBool();
   const bool thru = data.ConsumeBool();
-  tamzor::play::LiveEngine engine(*plugin->effect(), everything ? *everythingMap : *defaultMap, actions, rate);
+  const MidiMap& map = everything ? *everythingMap : *defaultMap;
+  tamzor::play::LiveEngine engine(*plugin->effect(), map, actions, rate);
   engine.setTunerInput(&tunerRing, thru);
   LiveSwitches expected;
   engine.setSwitches(expected);
@@ -211,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   long framesLeft = framesPerRun;
   long mutedFrames = 0;  // how long the output has been muted
+  bool changed = true;   // a message acted since the last cycle
   int steps = 0;
   while (data.remaining_bytes() > 0 && ++steps < 64) {
     switch (data.ConsumeIntegralInRange<int>(0, 3)) {
@@ -222,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         watching = false;
         check(allocations == 0, "a MIDI message allocated");
         expect(expected, everything, bytesOfMessage);
+        changed = changed || map.actionFor(bytesOfMessage.data(), bytesOfMessage.size()).has_value();
         check(engine.switches() == expected, "the switches are not what the messages set");
         break;
       }
@@ -229,12 +236,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         applyActions();
         break;
       case 3: {
-        const int frames = std::min<int>(static_cast<int>(framesLeft), data.ConsumeIntegralInRange<int>(0, largestCycle));
+        const int frames =
+            std::min<int>(static_cast<int>(framesLeft), data.ConsumeIntegralInRange<int>(0, largestCycle));
         framesLeft -= frames;
         const bool muted = expected.mute || (expected.tuner && !thru);
         mutedFrames = muted ? mutedFrames : 0;
+        // Once nothing acted, another cycle only repeats the last, unless the
+        // mute is still on its way to silence.
+        if (frames > 0 && !changed && !(muted && mutedFrames < rampFrames)) break;
         cycle(engine, data, frames, muted ? std::max(0L, rampFrames - mutedFrames) : largestCycle + 1, expected.tuner);
         if (muted) mutedFrames += frames;
+        changed = false;
         break;
       }
     }
