@@ -12,6 +12,7 @@
 
 #include "FuzzHost.h"
 #include "InputFile.h"
+#include "LoadedModule.h"
 #include "host/PluginHost.h"
 #include "host/play/MidiMap.h"
 
@@ -95,9 +96,7 @@ std::string describedText(const MidiMap& map) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tamzor::host::LoadResult loaded = tamzor::host::loadPlugin(TAMZOR_FUZZ_MODULE);
-  if (!loaded) fail(loaded.error.c_str());
-  plugin = std::move(loaded.plugin);
+  plugin = loadModule();
   return 0;
 }
 

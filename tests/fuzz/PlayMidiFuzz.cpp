@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "FuzzHost.h"
+#include "LoadedModule.h"
 #include "host/PluginHost.h"
 #include "host/play/ActionQueue.h"
 #include "host/play/LiveEngine.h"
@@ -180,9 +181,7 @@ void cycle(tamzor::play::LiveEngine& engine, FuzzedDataProvider& data, int frame
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tamzor::host::LoadResult loaded = tamzor::host::loadPlugin(TAMZOR_FUZZ_MODULE);
-  if (!loaded) fail(loaded.error.c_str());
-  plugin = std::move(loaded.plugin);
+  plugin = loadModule();
   plugin->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
   plugin->dispatch(effSetBlockSize, 0, largestCycle);
   plugin->dispatch(effMainsChanged, 0, 1);
@@ -201,10 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   // Each input meets play as it started: the plug-in's bank and program,
   // the switches off, nothing queued.
-  if (plugin->chunk(false) != factoryBank || plugin->currentProgram() != 0) {
-    check(plugin->setChunk(factoryBank, false) == 1, "the factory bank was refused");
-    plugin->setProgram(0);
-  }
+  restoreBank(*plugin, factoryBank);
   const bool everything = data.ConsumeBool();
   const bool thru = data.ConsumeBool();
   const MidiMap& map = everything ? *everythingMap : *defaultMap;

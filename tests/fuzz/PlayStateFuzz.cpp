@@ -11,10 +11,10 @@
 // the state reads back the same (a cabinet too long for the note apart,
 // which play then forgets).
 #include <cmath>
-#include <memory>
 
 #include "FuzzHost.h"
 #include "InputFile.h"
+#include "LoadedModule.h"
 #include "host/PluginHost.h"
 #include "host/play/NoteReading.h"
 #include "host/play/StateFile.h"
@@ -50,17 +50,7 @@ void checkPlugin(const PlayState& state) {
   check(plugin->currentProgram() == state.program, "the plug-in is not at the state's program");
   const std::vector<std::uint8_t> bank = plugin->chunk(false);
   check(plugin->setChunk(bank, false) == 1 && plugin->chunk(false) == bank, "the plug-in's bank does not come back");
-  for (VstInt32 index = 0; index < plugin->effect()->numParams; ++index)
-    check(std::isfinite(plugin->getParameter(index)), "a parameter is not finite");
-  constexpr VstInt32 frames = 32;
-  float left[frames], right[frames];
-  for (VstInt32 i = 0; i < frames; ++i) left[i] = right[i] = 0.5f * std::sin(0.07f * static_cast<float>(i));
-  float* channels[] = {left, right};
-  plugin->processReplacing(channels, channels, frames);
-  for (VstInt32 i = 0; i < frames; ++i)
-    check(std::isfinite(left[i]) && std::isfinite(right[i]) && std::fabs(left[i]) < 100.0f &&
-              std::fabs(right[i]) < 100.0f,
-          "an output sample is not finite or louder than the amp can be");
+  checkPlays(*plugin);
 }
 
 void checkRoundTrip(const PlayState& state, const std::string& path) {
@@ -78,9 +68,7 @@ void checkRoundTrip(const PlayState& state, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tamzor::host::LoadResult loaded = tamzor::host::loadPlugin(TAMZOR_FUZZ_MODULE);
-  if (!loaded) fail(loaded.error.c_str());
-  plugin = std::move(loaded.plugin);
+  plugin = loadModule();
   factoryBank = plugin->chunk(false);
   return 0;
 }
@@ -89,10 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   static InputFile file("play.fxb");
   static InputFile written("play.fxb");
   // Each file meets the plug-in as play loaded it.
-  if (plugin->chunk(false) != factoryBank || plugin->currentProgram() != 0) {
-    check(plugin->setChunk(factoryBank, false) == 1, "the factory bank was refused");
-    plugin->setProgram(0);
-  }
+  restoreBank(*plugin, factoryBank);
   tamzor::cli::Outcome<PlayState> loaded = tamzor::play::loadStateFile(file.write(bytes, size), *plugin);
   if (!loaded) {
     check(!loaded.failure().message.empty(), "a state refused without a word");
