@@ -139,6 +139,9 @@ cli::Outcome<PlayState> loadStateFile(const std::string& path, host::Plugin& plu
   PlayState state;
   if (!readNote(file->bankNote, state))
     return cli::fileFailure("it lacks the program and cabinet notes, or one of them is damaged");
+  if (const int programs = plugin.effect()->numPrograms; state.program >= programs)
+    return cli::fileFailure("it selects program " + std::to_string(state.program) + ", and the plug-in has " +
+                            std::to_string(programs));
   state.bank = std::move(file->chunk);
   if (!applyState(plugin, state)) return cli::pluginFailure("the plug-in refused its bank");
   return state;
