@@ -6,8 +6,9 @@
 // control thread's part (what play does every 20 ms) takes the queued
 // actions to the plug-in module loaded through the host layer. Half the
 // inputs use the default map, half a map that binds every controller. A
-// cycle with frames runs only after a message acted (or while the mute is
-// still ramping down): another cycle of the same settings adds only time.
+// cycle with frames runs only after a switch moved or the control thread
+// applied an action (or while the mute is still ramping down): another
+// cycle of the same settings adds only time.
 //
 // Checked after every message: the tuner, gate and mute switches and the
 // gate threshold are what the messages so far set (the reference A4 never
@@ -122,8 +123,10 @@ std::vector<std::uint8_t> message(FuzzedDataProvider& data) {
   return bytes;
 }
 
-// The control thread: each queued action to the plug-in, as play applies it.
-void applyActions() {
+// The control thread: each queued action to the plug-in, as play applies
+// it; whether there was any.
+bool applyActions() {
+  bool applied = false;
   const int programs = std::min(10, plugin->effect()->numPrograms);
   while (const std::optional<MidiAction> action = actions.pop()) {
     check(action->value >= 0.0f && action->value <= 1.0f, "an action's value is outside 0 to 1");
@@ -136,11 +139,13 @@ void applyActions() {
             "an action on something the control thread does not handle");
       plugin->setParameter(action->index, action->value);
     }
+    applied = true;
   }
   for (int index = 0; index < plugin->effect()->numParams; ++index) {
     const float value = plugin->getParameter(index);
     check(value >= 0.0f && value <= 1.0f, "a parameter outside 0 to 1");
   }
+  return applied;
 }
 
 // One cycle of audio; `silentFrom` is the first frame that must be silent.
@@ -212,24 +217,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   long framesLeft = framesPerRun;
   long mutedFrames = 0;  // how long the output has been muted
-  bool changed = true;   // a message acted since the last cycle
+  bool changed = true;   // a switch moved or an action reached the plug-in since the last cycle
   int steps = 0;
   while (data.remaining_bytes() > 0 && ++steps < 64) {
     switch (data.ConsumeIntegralInRange<int>(0, 3)) {
       case 0:
       case 1: {
         const std::vector<std::uint8_t> bytesOfMessage = message(data);
+        const LiveSwitches before = expected;
         watching = true;
         engine.takeMidi(bytesOfMessage.data(), bytesOfMessage.size());
         watching = false;
         check(allocations == 0, "a MIDI message allocated");
         expect(expected, everything, bytesOfMessage);
-        changed = changed || map.actionFor(bytesOfMessage.data(), bytesOfMessage.size()).has_value();
+        changed = changed || !(engine.switches() == before);
         check(engine.switches() == expected, "the switches are not what the messages set");
         break;
       }
       case 2:
-        applyActions();
+        changed = applyActions() || changed;
         break;
       case 3: {
         const int frames =
