@@ -11,6 +11,9 @@
 #   vst3_state   any bytes through the VST 3 effect's setState
 #   vst3_process hostile parameter queues in the VST 3 effect's process
 #   lv2_ports    any floats on the LV2 plug-in's control ports, at any rate
+#   play_state   the state play reads back at its start
+#   midi_map     MIDI map files as play reads them (--midi-map)
+#   play_midi    MIDI messages into play's engine, between cycles of audio
 # New inputs go to build-fuzz/corpus/, crashes to build-fuzz/findings/; the
 # seeds in the repository stay as they are. Every target runs; a crash, a
 # leak, a hang or a failed check fails the script and leaves the input that
@@ -20,13 +23,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-all=(chunk dispatcher preset cabinet)
-all+=(clap_state vst3_state vst3_process lv2_ports)
+all=(chunk dispatcher preset cabinet
+  clap_state vst3_state vst3_process lv2_ports
+  play_state midi_map play_midi)
 targets=("${all[@]}")
 if [ $# -ge 2 ]; then
   case " ${all[*]} " in
     *" $2 "*) targets=("$2") ;;
-    *) echo "usage: scripts/fuzz.sh [SECONDS] [$(IFS='|'; echo "${all[*]}")]" >&2; exit 2 ;;
+    *) (IFS='|'; echo "usage: scripts/fuzz.sh [SECONDS] [${all[*]}]") >&2; exit 2 ;;
   esac
 fi
 jobs=${FUZZ_JOBS:-1}
@@ -51,6 +55,9 @@ options_of() {
     cabinet) echo "-max_len=2048" ;;
     clap_state | vst3_state) echo "-max_len=4096 -dict=$root/tests/fuzz/state.dict" ;;
     vst3_process | lv2_ports) echo "-max_len=1024" ;;
+    play_state) echo "-max_len=4096 -dict=$root/tests/fuzz/play-state.dict" ;;
+    midi_map) echo "-max_len=4096 -dict=$root/tests/fuzz/midi-map.dict" ;;
+    play_midi) echo "-max_len=4096 -dict=$root/tests/fuzz/play-midi.dict" ;;
     *) echo "-max_len=4096" ;;
   esac
 }

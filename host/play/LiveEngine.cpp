@@ -94,19 +94,27 @@ void LiveEngine::process(jack_nframes_t frames) {
   const jack_nframes_t events = jack_midi_get_event_count(midiBuffer);
   for (jack_nframes_t i = 0; i < events; ++i) {
     jack_midi_event_t event;
-    if (jack_midi_event_get(&event, midiBuffer, i) != 0) continue;
-    if (const std::optional<MidiAction> action = midiMap.actionFor(event.buffer, event.size))
-      if (!applySwitch(*action)) actions.push(*action);
+    if (jack_midi_event_get(&event, midiBuffer, i) == 0) takeMidi(event.buffer, event.size);
   }
 
   float* inputs[2];
   float* outputs[2];
-  float peak = 0.0f;
   for (int c = 0; c < 2; ++c) {
     inputs[c] = static_cast<float*>(jack_port_get_buffer(ports.inputs[c], frames));
     outputs[c] = static_cast<float*>(jack_port_get_buffer(ports.outputs[c], frames));
-    for (jack_nframes_t i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(inputs[c][i]));
   }
+  processAudio(inputs, outputs, frames);
+}
+
+void LiveEngine::takeMidi(const std::uint8_t* message, std::size_t size) {
+  if (const std::optional<MidiAction> action = midiMap.actionFor(message, size))
+    if (!applySwitch(*action)) actions.push(*action);
+}
+
+void LiveEngine::processAudio(float** inputs, float** outputs, jack_nframes_t frames) {
+  float peak = 0.0f;
+  for (int c = 0; c < 2; ++c)
+    for (jack_nframes_t i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(inputs[c][i]));
   const bool tuning = tunerOn.load(std::memory_order_relaxed);
   if (tuning && tunerInput != nullptr) tunerInput->write(inputs[0], frames);
   gate.set(gateOn.load(std::memory_order_relaxed), gateThreshold.load(std::memory_order_relaxed));

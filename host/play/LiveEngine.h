@@ -17,6 +17,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -88,6 +89,12 @@ public:
 
   // The largest piece the gate and the plug-in take at once.
   static constexpr int gatedPiece = 1024;
+
+  // What the process callback does with a cycle once JACK has handed it
+  // over: each MIDI message of the cycle, in order (all of them act at the
+  // cycle's start), then the audio. The input is only read.
+  void takeMidi(const std::uint8_t* message, std::size_t size);
+  void processAudio(float** inputs, float** outputs, jack_nframes_t frames);
 
 private:
   void process(jack_nframes_t frames);

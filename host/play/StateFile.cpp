@@ -129,27 +129,31 @@ std::string setAside(const std::string& path) {
   return error ? std::string() : target;
 }
 
+cli::Outcome<PlayState> loadStateFile(const std::string& path, host::Plugin& plugin) {
+  cli::Outcome<std::vector<unsigned char>> bytes = cli::readFileBytes(path, stateSizeLimit);
+  if (!bytes) return bytes.failure();
+  cli::Outcome<cli::PresetFile> file = cli::decodePreset(*bytes, path);
+  if (!file) return file.failure();
+  if (file->kind != cli::PresetKind::bank || file->pluginId != plugin.effect()->uniqueID)
+    return cli::fileFailure("it is not a bank of this plug-in");
+  PlayState state;
+  if (!readNote(file->bankNote, state))
+    return cli::fileFailure("it lacks the program and cabinet notes, or one of them is damaged");
+  if (const int programs = plugin.effect()->numPrograms; state.program >= programs)
+    return cli::fileFailure("it selects program " + std::to_string(state.program) + ", and the plug-in has " +
+                            std::to_string(programs));
+  state.bank = std::move(file->chunk);
+  if (!applyState(plugin, state)) return cli::pluginFailure("the plug-in refused its bank");
+  return state;
+}
+
 std::optional<PlayState> readStateFile(const std::string& path, host::Plugin& plugin) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return std::nullopt;
-  std::string problem;
-  PlayState state;
-  cli::Outcome<std::vector<unsigned char>> bytes = cli::readFileBytes(path, stateSizeLimit);
-  if (!bytes) {
-    problem = bytes.failure().message;
-  } else if (cli::Outcome<cli::PresetFile> file = cli::decodePreset(*bytes, path); !file) {
-    problem = file.failure().message;
-  } else if (file->kind != cli::PresetKind::bank || file->pluginId != plugin.effect()->uniqueID) {
-    problem = "it is not a bank of this plug-in";
-  } else if (!readNote(file->bankNote, state)) {
-    problem = "it lacks the program and cabinet notes, or one of them is damaged";
-  } else {
-    state.bank = file->chunk;
-    if (!applyState(plugin, state)) problem = "the plug-in refused its bank";
-  }
-  if (problem.empty()) return state;
+  cli::Outcome<PlayState> loaded = loadStateFile(path, plugin);
+  if (loaded) return std::move(*loaded);
   const std::string moved = setAside(path);
-  warn("the saved state " + cli::quoted(path) + " cannot be used (" + problem + "); " +
+  warn("the saved state " + cli::quoted(path) + " cannot be used (" + loaded.failure().message + "); " +
        (moved.empty() ? "it is left in place" : "it was set aside as " + cli::quoted(moved)) +
        ", and play starts from the defaults");
   return std::nullopt;

@@ -38,6 +38,11 @@ PlayState captureState(host::Plugin& plugin, const std::string& cabinet, const L
 // Hands a state to the plug-in (bank chunk, then program); false if refused.
 bool applyState(host::Plugin& plugin, const PlayState& state);
 
+// Reads the state file and hands it to the plug-in. A file that cannot be
+// read as a state of this plug-in is refused with what is wrong with it, and
+// the plug-in is then left as it was.
+cli::Outcome<PlayState> loadStateFile(const std::string& path, host::Plugin& plugin);
+
 // Reads the state file; nothing when there is none. A file that cannot be
 // read as a state of this plug-in is set aside with a warning on standard
 // error, and nothing is returned.

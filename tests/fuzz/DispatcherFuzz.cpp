@@ -5,9 +5,13 @@
 // samples. Pointers follow each opcode's contract, as a real host's do: a
 // buffer of the documented size where the opcode needs one, null or an odd
 // value where it does not. The editor has no display here, so opening it
-// must fail cleanly. A run processes at most 512 frames in all, in blocks
-// of any size up to that (the model steps any block in runs of 32 samples),
-// so that the cheap calls, where sequences differ, take most of the time.
+// must fail cleanly. A block with frames is processed only when a call
+// since the last one may have changed what the effect does (one more block
+// of the same settings adds time, not checks), and a run processes at most
+// 128 frames in all, in blocks of any size up to that: the model steps any
+// block in runs of 32 samples, so 128 frames cross every kind of run
+// boundary a longer block would, and the cheap calls, where sequences
+// differ, take most of the time.
 #include <array>
 #include <cstring>
 #include <string>
@@ -20,7 +24,7 @@ namespace {
 using namespace tamzor::fuzz;
 
 KeptEffect kept;
-constexpr long kFramesPerRun = 512;
+constexpr long kFramesPerRun = 128;
 
 // Text the plug-in writes for these opcodes fits this many bytes, terminator
 // included; the rest of the host's buffer must stay untouched.
@@ -142,16 +146,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   AEffect* effect = kept.reset();
   int steps = 0;
   long framesLeft = kFramesPerRun;
+  bool changed = true;  // since the last block processed
   while (data.remaining_bytes() > 0 && ++steps < 64) {
     switch (data.ConsumeIntegralInRange<int>(0, 7)) {
       case 0:
       case 1:
         callDispatcher(effect, data);
+        changed = true;
         break;
       case 2: {
         const VstInt32 index =
             data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32>(-1, 13) : data.ConsumeIntegral<VstInt32>();
         effect->setParameter(effect, index, hostileFloat(data));
+        changed = true;
         break;
       }
       case 3: {
@@ -163,13 +170,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       case 4:
         kept.noteRateAnnounced();
         dispatch(effect, effSetSampleRate, 0, 0, nullptr, hostileRate(data));
+        changed = true;
         break;
       case 5:
       case 6: {
         const VstInt32 frames = hostileFrames(data);
-        if (frames > framesLeft) break;
-        if (frames > 0) framesLeft -= frames;
+        if (frames > framesLeft || (frames > 0 && !changed)) break;
         processBlock(effect, data, frames);
+        if (frames > 0) {
+          framesLeft -= frames;
+          changed = false;
+        }
         break;
       }
       case 7: {

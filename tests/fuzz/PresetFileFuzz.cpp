@@ -16,6 +16,7 @@
 
 #include "FuzzHost.h"
 #include "InputFile.h"
+#include "LoadedModule.h"
 #include "host/cli/files/FileBytes.h"
 #include "host/cli/files/PresetFile.h"
 #include "host/PluginHost.h"
@@ -54,25 +55,13 @@ void checkConsistent(bool program) {
   const std::vector<std::uint8_t> given = plugin->chunk(program);
   check(plugin->setChunk(given, program) == 1, "the plug-in refuses the chunk it gave");
   check(plugin->chunk(program) == given, "the chunk changes when it is taken again");
-  for (VstInt32 index = 0; index < plugin->effect()->numParams; ++index)
-    check(std::isfinite(plugin->getParameter(index)), "a parameter is not finite");
-  constexpr VstInt32 frames = 32;
-  float left[frames], right[frames];
-  for (VstInt32 i = 0; i < frames; ++i) left[i] = right[i] = 0.5f * std::sin(0.07f * static_cast<float>(i));
-  float* channels[] = {left, right};
-  plugin->processReplacing(channels, channels, frames);
-  for (VstInt32 i = 0; i < frames; ++i)
-    check(std::isfinite(left[i]) && std::isfinite(right[i]) && std::fabs(left[i]) < 100.0f &&
-              std::fabs(right[i]) < 100.0f,
-          "an output sample is not finite or louder than the amp can be");
+  checkPlays(*plugin);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tamzor::host::LoadResult loaded = tamzor::host::loadPlugin(TAMZOR_FUZZ_MODULE);
-  if (!loaded) fail(loaded.error.c_str());
-  plugin = std::move(loaded.plugin);
+  plugin = loadModule();
   factoryBank = plugin->chunk(false);
   return 0;
 }
@@ -80,10 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   static InputFile file("preset.fxp");
   // Each file meets the plug-in as it was loaded.
-  if (plugin->chunk(false) != factoryBank || plugin->currentProgram() != 0) {
-    check(plugin->setChunk(factoryBank, false) == 1, "the factory bank was refused");
-    plugin->setProgram(0);
-  }
+  restoreBank(*plugin, factoryBank);
   const std::string& path = file.write(bytes, size);
   const std::string named = tamzor::cli::quoted(path);
 

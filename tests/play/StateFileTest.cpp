@@ -72,8 +72,8 @@ TEST_F(StateFileTest, AnOlderFileGivesTheDefaultsAndADamagedLineSetsTheFileAside
   ASSERT_TRUE(older);
   EXPECT_EQ(older->switches, LiveSwitches{});
   EXPECT_EQ(older->program, 2);
-  for (const char* damaged :
-       {"program=0\ngate=maybe -50\n", "program=0\ngate=on -500\n", "program=0\na4=12\n", "program=0\nmute=yes\n"}) {
+  for (const char* damaged : {"program=0\ngate=maybe -50\n", "program=0\ngate=on -500\n", "program=0\na4=12\n",
+                              "program=0\nmute=yes\n", "program=10\ncab=none\n"}) {
     writeWithNote(damaged);
     EXPECT_FALSE(tamzor::play::readStateFile(path, *plugin)) << damaged;
     EXPECT_FALSE(std::filesystem::exists(path)) << damaged;
