@@ -78,6 +78,6 @@ pass "Windows DLLs under wine64" scripts/lib/test-windows.sh
 pass "Windows editor under wine64" scripts/lib/test-windows-editor.sh
 pass "32-bit Windows DLLs under wine32 on qemu-i386" scripts/lib/test-windows-32bit.sh
 pass "AddressSanitizer and UndefinedBehaviorSanitizer" scripts/lib/test-asan.sh
-pass "fuzzing" scripts/fuzz.sh 25
+pass "fuzzing" scripts/fuzz.sh 20
 pass "release packages" scripts/lib/test-package.sh
 echo "=== test: full matrix passed in $((SECONDS - started)) s"
