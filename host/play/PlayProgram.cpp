@@ -103,6 +103,8 @@ private:
   bool firstFrameReported = false;
   Clock::time_point lastTry;
   std::string cabinetToRemember;
+  // The cabinet is the saved state's, not one the command line asked for.
+  bool cabinetRestored = false;
   unsigned long xrunsBefore = 0;  // xruns of earlier clients
 };
 
@@ -131,6 +133,7 @@ cli::Status Player::setUpPlugin(int serverRate, int serverPeriod) {
   std::optional<PlayState> restored;
   if (!options.fresh) restored = readStateFile(statePath, *plugin);
   if (restored) cabinetRequest.value = restored->cabinet;
+  cabinetRestored = restored && !options.cabinet;
   if (options.cabinet) cabinetRequest = *options.cabinet;
   if (cli::Status applied = cli::applySettings(*plugin, options.settings)) return applied;
   if (restored && options.verbose) say("restored the state saved in " + cli::quoted(statePath));
@@ -364,7 +367,13 @@ cli::Status Player::run() {
   }
   client = std::move(*opened);
   if (cli::Status failed = setUpPlugin(client->sampleRate(), client->period())) return failed;
-  if (cli::Status failed = setUpCabinet()) return failed;
+  if (cli::Status failed = setUpCabinet()) {
+    // A cabinet from the saved state may have gone since (a file moved, a
+    // disk not mounted): play starts without it, says so, and remembers it
+    // for the next start. One asked for on the command line must work.
+    if (!cabinetRestored) return failed;
+    say("warning: the saved cabinet cannot be used, so the cabinet is off: " + failed->message);
+  }
   cabinetToRemember = rememberedCabinet(cabinetRequest.value);
   saved = captureState(*plugin, cabinetToRemember, engine->switches());
   if (cli::Status failed = writeStateFile(statePath, saved, *plugin->effect()))

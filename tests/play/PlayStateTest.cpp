@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The state play keeps between runs: saved on SIGTERM, restored at the next
 // start; a damaged state file is set aside, never fatal.
+#include <unistd.h>
+
 #include <fstream>
+#include <string>
 
 #include "JackServer.h"
 #include "PlayFixture.h"
@@ -46,6 +49,37 @@ TEST_F(PlayStateTest, SigtermSavesTheStateAndTheNextStartRestoresIt) {
   EXPECT_EQ(saved->cabinet, "2x12");
   EXPECT_FLOAT_EQ(saved->parameters[2], 0.3f);
   EXPECT_FLOAT_EQ(saved->parameters[9], 0.5f);
+}
+
+TEST_F(PlayStateTest, ASavedCabinetFileThatIsGoneLeavesTheCabinetOffAndIsRememberedStill) {
+  // A short path: the state file's note keeps a cabinet path of some 70
+  // characters at most.
+  const std::filesystem::path response =
+      std::filesystem::temp_directory_path() / ("tamzor-room-" + std::to_string(getpid()) + ".wav");
+  std::vector<float> impulse(4800, 0.0f);
+  impulse[0] = 0.5f;
+  writeStereoWav(response, impulse, impulse, 48000);
+  auto first = startPlay({"--cab", response.string()});
+  ASSERT_TRUE(first->waitFor("processing from JACK frame")) << first->errors();
+  EXPECT_EQ(first->terminate(), 0) << first->errors();
+  ASSERT_EQ(readSavedState(stateFile())->cabinet, response.string()) << first->errors();
+  std::filesystem::remove(response);
+
+  auto second = startPlay({});
+  ASSERT_TRUE(second->waitFor("processing from JACK frame")) << second->errors();
+  EXPECT_NE(second->errors().find("warning: the saved cabinet cannot be used, so the cabinet is off"),
+            std::string::npos)
+      << second->errors();
+  EXPECT_EQ(second->terminate(), 0) << second->errors();
+  const auto saved = readSavedState(stateFile());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->cabinet, response.string());
+
+  // Asked for on the command line, the same file is an error.
+  auto third = startPlay({"--cab", response.string()});
+  const int code = third->waitForExit();
+  EXPECT_NE(code, 0) << third->errors();
+  EXPECT_NE(code, -1) << third->errors();
 }
 
 TEST_F(PlayStateTest, ADamagedStateFileIsSetAsideAndPlayStartsAfresh) {
