@@ -7,12 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "ClapFixture.h"
 #include "core/StateFormat.h"
+#include "tests/support/DamagedStates.h"
 
 namespace claptest {
 namespace {
@@ -76,46 +76,15 @@ TEST_F(ClapStateTest, ForeignOrDamagedStatesAreRefusedAndChangeNothing) {
   auto source = configured(*module);
   std::vector<std::uint8_t> good;
   ASSERT_TRUE(source->save(good));
-  const std::size_t header = tamzor::core::kStateHeaderSize;
-  // Writes a 32-bit little-endian field.
-  auto field = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-  };
-  // A chunk the effect refuses, with a CRC that matches it: a value that is
-  // not a number (program 0's Drive).
-  std::vector<std::uint8_t> poisoned = good;
-  const float nan = std::nanf("");
-  std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
-  field(poisoned, 16, tamzor::core::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
-
-  struct Case {
-    const char* what;
-    std::function<void(std::vector<std::uint8_t>&)> damage;
-  };
-  const Case cases[] = {
-      {"empty", [](auto& b) { b.clear(); }},
-      {"header only", [&](auto& b) { b.resize(header); }},
-      {"cut short", [](auto& b) { b.pop_back(); }},
-      {"a byte too many", [](auto& b) { b.push_back(0); }},
-      {"another effect's", [](auto& b) { b[0] ^= 0x20; }},
-      {"a newer format", [&](auto& b) { field(b, 4, 2); }},
-      {"no such program", [&](auto& b) { field(b, 8, 10); }},
-      {"size that does not match", [&](auto& b) { field(b, 12, 208); }},
-      {"a flipped bit in the chunk", [&](auto& b) { b[header + 100] ^= 0x04; }},
-      {"a chunk the effect refuses", [&](auto& b) { b = poisoned; }},
-      {"far too long", [](auto& b) { b.resize(3 << 20, 0); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const tamzor::testsupport::DamagedState& damaged : tamzor::testsupport::damagedStates(good)) {
+    SCOPED_TRACE(damaged.what);
     auto target = makeHost();
     const Change change{0, kVolume, 0.6};
     target->flush({&change, 1});
     std::vector<std::uint8_t> before, after;
     ASSERT_TRUE(target->save(before));
-    std::vector<std::uint8_t> bytes = good;
-    c.damage(bytes);
     target->clearCalls();
-    EXPECT_FALSE(target->load(bytes));
+    EXPECT_FALSE(target->load(damaged.bytes));
     ASSERT_TRUE(target->save(after));
     EXPECT_EQ(after, before);
     EXPECT_EQ(target->value(kVolume), static_cast<double>(0.6f));

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Damaged copies of a good state of the CLAP and VST 3 plug-ins (the format
+// of core/StateFormat.h), one for each way a state can go wrong that a load
+// must refuse with nothing changed.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "core/StateFormat.h"
+
+namespace tamzor::testsupport {
+
+struct DamagedState {
+  const char* what;
+  std::vector<std::uint8_t> bytes;
+};
+
+// `good` is a state the plug-in saved, with a bank chunk.
+inline std::vector<DamagedState> damagedStates(const std::vector<std::uint8_t>& good) {
+  const std::size_t header = core::kStateHeaderSize;
+  // Writes a 32-bit little-endian field.
+  auto field = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    return bytes;
+  };
+  auto changed = [&good](auto&& change) {
+    std::vector<std::uint8_t> bytes = good;
+    change(bytes);
+    return bytes;
+  };
+  // A chunk the effect refuses, with a CRC that matches it: a value that is
+  // not a number (program 0's Drive).
+  std::vector<std::uint8_t> poisoned = good;
+  const float nan = std::nanf("");
+  std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
+  poisoned = field(poisoned, 16, core::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
+
+  return {
+      {"empty", {}},
+      {"header only", changed([&](auto& b) { b.resize(header); })},
+      {"cut short", changed([](auto& b) { b.pop_back(); })},
+      {"a byte too many", changed([](auto& b) { b.push_back(0); })},
+      {"another effect's", changed([](auto& b) { b[0] ^= 0x20; })},
+      {"a newer format", field(good, 4, 2)},
+      {"no such program", field(good, 8, 10)},
+      {"size that does not match", field(good, 12, 208)},
+      {"a flipped bit in the chunk", changed([&](auto& b) { b[header + 100] ^= 0x04; })},
+      {"a chunk the effect refuses", poisoned},
+      {"far too long", changed([](auto& b) { b.resize(3 << 20, 0); })},
+  };
+}
+
+}  // namespace tamzor::testsupport
