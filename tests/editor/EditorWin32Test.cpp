@@ -91,7 +91,17 @@ int childCount(HWND parent) {
 class EditorWin32Test : public ::testing::Test, public InputBackEnd {
 protected:
   void SetUp() override {
+    // On its runner's last try under emulation, a desktop that wine could
+    // not make is no fault of the editor's: the tests are skipped, and once
+    // one found none the rest do not wait for it.
+    static bool desktopMissing = false;
+    const bool skipWithoutDesktop = std::getenv("TAMZOR_SKIP_WITHOUT_DESKTOP") != nullptr;
+    if (skipWithoutDesktop && desktopMissing) GTEST_SKIP() << "no desktop to make a host window on";
     parent = makeParent();
+    if (parent == nullptr && skipWithoutDesktop) {
+      desktopMissing = true;
+      GTEST_SKIP() << "no desktop to make a host window on";
+    }
     ASSERT_NE(parent, nullptr);
     auto loaded = tamzor::host::loadPlugin(TAMZOR_PLUGIN_PATH);
     ASSERT_TRUE(loaded) << loaded.error;
