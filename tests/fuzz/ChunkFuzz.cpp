@@ -73,19 +73,17 @@ void readEverything(AEffect* effect) {
     for (VstInt32 opcode : {effGetParamName, effGetParamLabel, effGetParamDisplay}) {
       std::memset(text, 0, sizeof text);
       dispatch(effect, opcode, index, 0, text);
-      for (std::size_t i = 32; i < sizeof text; ++i) check(text[i] == 0, "parameter text beyond its bound");
+      check(zeroFrom(text, 32, sizeof text), "parameter text beyond its bound");
     }
   }
   for (VstInt32 index = 0; index <= 10; ++index) {
     std::memset(text, 0, sizeof text);
     dispatch(effect, effGetProgramNameIndexed, index, 0, text);
-    for (std::size_t i = kVstMaxProgNameLen + 1; i < sizeof text; ++i)
-      check(text[i] == 0, "program name beyond its bound");
+    check(zeroFrom(text, kVstMaxProgNameLen + 1, sizeof text), "program name beyond its bound");
   }
   std::memset(text, 0, sizeof text);
   dispatch(effect, effGetProgramName, 0, 0, text);
-  for (std::size_t i = kVstMaxProgNameLen + 1; i < sizeof text; ++i)
-    check(text[i] == 0, "program name beyond its bound");
+  check(zeroFrom(text, kVstMaxProgNameLen + 1, sizeof text), "program name beyond its bound");
   readChunk(effect, false);
 }
 

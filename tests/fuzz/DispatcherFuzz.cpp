@@ -119,8 +119,7 @@ void callDispatcher(AEffect* effect, FuzzedDataProvider& data) {
   const VstIntPtr answer = dispatch(effect, opcode, index, value, ptr, opt);
 
   if (const std::size_t bound = textBound(opcode); bound > 0) {
-    for (std::size_t i = bound; i < sizeof record.bytes; ++i)
-      check(record.bytes[i] == 0, "text written beyond its bound");
+    check(zeroFrom(record.bytes, bound, sizeof record.bytes), "text written beyond its bound");
   }
   if (opcode == effEditOpen) check(answer == 0, "the editor opened without a display");
   if (opcode == effGetChunk) {

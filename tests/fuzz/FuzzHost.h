@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "plugin/AudioEffect.h"
@@ -26,6 +27,15 @@ namespace tamzor::fuzz {
 
 inline void check(bool condition, const char* what) {
   if (!condition) fail(what);
+}
+
+// Whether bytes `from` to `size` of a buffer the effect wrote into are all
+// still zero (a text kept within its bound). One comparison with zeros,
+// where a test of each byte would cost a traced comparison per byte.
+inline bool zeroFrom(const void* buffer, std::size_t from, std::size_t size) {
+  static const unsigned char zeros[4096] = {};
+  check(size <= sizeof zeros, "a buffer larger than the zeros it is compared with");
+  return from >= size || std::memcmp(static_cast<const unsigned char*>(buffer) + from, zeros, size - from) == 0;
 }
 
 inline VstIntPtr VSTCALLBACK fuzzHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
