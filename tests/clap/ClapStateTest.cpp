@@ -13,6 +13,7 @@
 #include "ClapFixture.h"
 #include "core/StateFormat.h"
 #include "tests/support/DamagedStates.h"
+#include "tests/support/StateBytes.h"
 
 namespace claptest {
 namespace {
@@ -111,8 +112,7 @@ TEST_F(ClapStateTest, ValuesAStateHoldsOutside0To1ReachTheHostWithin) {
   std::memcpy(bytes.data() + program0 + 144 + 56, &rememberedPowerAmp, sizeof rememberedPowerAmp);
   std::memcpy(bytes.data() + program0 + 72, &boost, sizeof boost);
   std::memcpy(bytes.data() + program0 + 80 + 8, &rememberedDrive, sizeof rememberedDrive);
-  const std::uint32_t crc = tamzor::core::crc32(std::span<const std::uint8_t>(bytes).subspan(program0));
-  for (int i = 0; i < 4; ++i) bytes[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+  tamzor::testsupport::restampChunkCrc(bytes);
 
   auto host = makeHost();
   ASSERT_TRUE(host->load(bytes));

@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "core/StateFormat.h"
+#include "tests/support/StateBytes.h"
 
 namespace tamzor::fuzz {
 
@@ -83,14 +83,9 @@ public:
 
 private:
   void seal() {
-    const std::span<const std::uint8_t> chunk(state.data() + core::kStateHeaderSize,
-                                              state.size() - core::kStateHeaderSize);
-    put32(12, static_cast<std::uint32_t>(chunk.size()));
-    put32(16, core::crc32(chunk));
-  }
-
-  void put32(std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) state[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    testsupport::putStateField(state, testsupport::kStateSizeField,
+                               static_cast<std::uint32_t>(state.size() - core::kStateHeaderSize));
+    testsupport::restampChunkCrc(state);
   }
 
   std::vector<std::uint8_t> plan;

@@ -17,10 +17,10 @@
 #include <cfloat>
 #include <climits>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "Vst3FuzzHost.h"
+#include "tests/support/StateBytes.h"
 
 namespace {
 
@@ -223,8 +223,7 @@ std::vector<std::uint8_t> stretchedState(const std::vector<std::uint8_t>& first)
       std::memcpy(record + 80 + 8 * i, &value, sizeof value);
     }
   }
-  const std::uint32_t crc = tamzor::core::crc32(std::span<const std::uint8_t>(bytes).subspan(header));
-  for (std::size_t i = 0; i < 4; ++i) bytes[16 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  tamzor::testsupport::restampChunkCrc(bytes);
   return bytes;
 }
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "core/StateFormat.h"
+#include "tests/support/StateBytes.h"
 
 namespace tamzor::testsupport {
 
@@ -22,22 +22,21 @@ struct DamagedState {
 // `good` is a state the plug-in saved, with a bank chunk.
 inline std::vector<DamagedState> damagedStates(const std::vector<std::uint8_t>& good) {
   const std::size_t header = core::kStateHeaderSize;
-  // Writes a 32-bit little-endian field.
-  auto field = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    return bytes;
-  };
   auto changed = [&good](auto&& change) {
     std::vector<std::uint8_t> bytes = good;
     change(bytes);
     return bytes;
   };
+  auto field = [&changed](std::size_t at, std::uint32_t value) {
+    return changed([&](auto& b) { putStateField(b, at, value); });
+  };
   // A chunk the effect refuses, with a CRC that matches it: a value that is
   // not a number (program 0's Drive).
-  std::vector<std::uint8_t> poisoned = good;
-  const float nan = std::nanf("");
-  std::memcpy(poisoned.data() + header + 24 + 8, &nan, sizeof nan);
-  poisoned = field(poisoned, 16, core::crc32(std::span<const std::uint8_t>(poisoned).subspan(header)));
+  const std::vector<std::uint8_t> poisoned = changed([&](auto& b) {
+    const float nan = std::nanf("");
+    std::memcpy(b.data() + header + 24 + 8, &nan, sizeof nan);
+    restampChunkCrc(b);
+  });
 
   return {
       {"empty", {}},
@@ -45,9 +44,9 @@ inline std::vector<DamagedState> damagedStates(const std::vector<std::uint8_t>& 
       {"cut short", changed([](auto& b) { b.pop_back(); })},
       {"a byte too many", changed([](auto& b) { b.push_back(0); })},
       {"another effect's", changed([](auto& b) { b[0] ^= 0x20; })},
-      {"a newer format", field(good, 4, 2)},
-      {"no such program", field(good, 8, 10)},
-      {"size that does not match", field(good, 12, 208)},
+      {"a newer format", field(4, 2)},
+      {"no such program", field(8, 10)},
+      {"size that does not match", field(kStateSizeField, 208)},
       {"a flipped bit in the chunk", changed([&](auto& b) { b[header + 100] ^= 0x04; })},
       {"a chunk the effect refuses", poisoned},
       {"far too long", changed([](auto& b) { b.resize(3 << 20, 0); })},

@@ -12,6 +12,7 @@
 #include "Vst3Fixture.h"
 #include "core/StateFormat.h"
 #include "tests/support/DamagedStates.h"
+#include "tests/support/StateBytes.h"
 
 namespace vst3test {
 namespace {
@@ -143,9 +144,7 @@ TEST_F(Vst3StateTest, ValuesAStateHoldsOutside0To1ReachTheHostWithin) {
   const double rememberedDrive = -5.0;  // the first channel's
   std::memcpy(bytes.data() + program2 + 72, &boost, sizeof boost);
   std::memcpy(bytes.data() + program2 + 80 + 8, &rememberedDrive, sizeof rememberedDrive);
-  const std::uint32_t crc =
-      tamzor::core::crc32(std::span<const std::uint8_t>(bytes).subspan(tamzor::core::kStateHeaderSize));
-  for (int i = 0; i < 4; ++i) bytes[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+  tamzor::testsupport::restampChunkCrc(bytes);
 
   auto host = makeHost();
   ASSERT_EQ(host->load(bytes), kResultOk);
